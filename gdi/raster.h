@@ -1,0 +1,31 @@
+#pragma once
+// The drawing primitives, with the device's pixel conventions:
+// - a box (x1, y1, x2, y2) covers the columns min..max-1 and rows min..max-1;
+//   reversed corners draw as the normalised box;
+// - a line sets every pixel from its start up to, not including, its end;
+// - anything outside the surface is clipped away, and clipping changes no
+//   pixel that lies inside it.
+// Any 32-bit coordinates are accepted; the cost is bounded by the surface,
+// not by the figure. Each returns the rectangle of pixels it may have changed
+// (within the surface; empty when it changed none).
+
+#include "gdi/surface.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace gdi {
+
+Rect fillRect(Surface& s, const Rect& r, Pixel color);
+
+Rect drawLine(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              Pixel pen);
+
+// Outline with the pen; the interior with `fill` when given, untouched otherwise.
+Rect drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                   Pixel pen, std::optional<Pixel> fill);
+
+Rect drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 Pixel pen, std::optional<Pixel> fill);
+
+} // namespace gdi
