@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -145,33 +146,42 @@ void play(gdi::Device& dev, const Op& op) {
     }
 }
 
-// 1 where a pixel is expected (or found) not white.
-using Mask = std::vector<std::uint8_t>;
+constexpr gdi::Pixel kPen = 0x000000;
 
 std::size_t at(std::int32_t x, std::int32_t y) {
     return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
 }
 
-Mask expectedMask(const Case& c) {
-    Mask m(static_cast<std::size_t>(kWidth) * kHeight, 0);
-    for (const Run& r : c.rows)
-        std::fill(m.begin() + static_cast<std::ptrdiff_t>(at(r.x0, r.y)),
-                  m.begin() + static_cast<std::ptrdiff_t>(at(r.x1, r.y)), 1);
-    return m;
-}
+// The surface a case expects: white with its rows in the pen colour. Kept
+// between cases and cleared run by run, since most of it stays white.
+class Expected {
+public:
+    Expected() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, gdi::kWhite) {}
+    void paint(const Case& c, gdi::Pixel p) {
+        for (const Run& r : c.rows)
+            std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(at(r.x0, r.y)),
+                      pixels_.begin() + static_cast<std::ptrdiff_t>(at(r.x1, r.y)), p);
+    }
+    gdi::Pixel operator()(std::int32_t x, std::int32_t y) const { return pixels_[at(x, y)]; }
+    const gdi::Pixel* data() const { return pixels_.data(); }
 
-Mask drawnMask(const Case& c) {
+private:
+    std::vector<gdi::Pixel> pixels_;
+};
+
+gdi::Surface draw(const Case& c) {
     gdi::Surface s(kWidth, kHeight);
     gdi::Device dev(s);
-    dev.setPenColor(0x000000);
+    dev.setPenColor(kPen);
     dev.setBrushColor(gdi::kWhite);
     for (const Op& op : c.ops)
         play(dev, op);
-    Mask m(static_cast<std::size_t>(kWidth) * kHeight, 0);
-    for (std::int32_t y = 0; y < kHeight; ++y)
-        for (std::int32_t x = 0; x < kWidth; ++x)
-            m[at(x, y)] = s.pixel(x, y) != gdi::kWhite;
-    return m;
+    return s;
+}
+
+bool same(const Expected& want, const gdi::Surface& got) {
+    return std::memcmp(want.data(), got.data(),
+                       static_cast<std::size_t>(kWidth) * kHeight * sizeof(gdi::Pixel)) == 0;
 }
 
 struct Difference {
@@ -179,22 +189,21 @@ struct Difference {
     std::int32_t firstX = -1, firstY = -1;
 };
 
-Difference compare(const Mask& want, const Mask& got) {
+Difference compare(const Expected& want, const gdi::Surface& got) {
     Difference d;
     for (std::int32_t y = 0; y < kHeight; ++y)
         for (std::int32_t x = 0; x < kWidth; ++x)
-            if (want[at(x, y)] != got[at(x, y)]) {
-                if (d.wrong++ == 0) {
-                    d.firstX = x;
-                    d.firstY = y;
-                }
+            if (want(x, y) != got.pixel(x, y) && d.wrong++ == 0) {
+                d.firstX = x;
+                d.firstY = y;
             }
     return d;
 }
 
-// A window around the first wrong pixel: '#' in both, 'E' expected only,
-// 'G' drawn only, '.' in neither.
-void picture(std::ostream& out, const Mask& want, const Mask& got, const Difference& d) {
+// A window around the first wrong pixel: '#' set in both, 'E' expected only,
+// 'G' drawn only, '.' in neither, '?' a colour that is neither pen nor white.
+void picture(std::ostream& out, const Expected& want, const gdi::Surface& got,
+             const Difference& d) {
     constexpr std::int32_t halfW = 12, halfH = 6;
     const std::int32_t x0 = std::max(0, d.firstX - halfW);
     const std::int32_t x1 = std::min(kWidth, d.firstX + halfW + 1);
@@ -208,8 +217,13 @@ void picture(std::ostream& out, const Mask& want, const Mask& got, const Differe
                       y == d.firstY ? '>' : ' ');
         out << "  " << label;
         for (std::int32_t x = x0; x < x1; ++x) {
-            const bool w = want[at(x, y)] != 0, g = got[at(x, y)] != 0;
-            out << (w && g ? '#' : w ? 'E' : g ? 'G' : '.');
+            const gdi::Pixel g = got.pixel(x, y);
+            const bool w = want(x, y) == kPen;
+            out << (g != kPen && g != gdi::kWhite ? '?'
+                    : w && g == kPen              ? '#'
+                    : w                           ? 'E'
+                    : g == kPen                   ? 'G'
+                                                  : '.');
         }
         out << '\n';
     }
@@ -264,23 +278,23 @@ int main(int argc, char** argv) {
 
     std::size_t total = 0, matching = 0;
     long shown = 0;
+    Expected want;
     for (const Case& c : cases) {
         if (c.name.compare(0, only.size(), only) != 0)
             continue;
         ++total;
-        const Mask want = expectedMask(c);
-        const Mask got = drawnMask(c);
-        const Difference d = compare(want, got);
-        if (d.wrong == 0) {
+        want.paint(c, kPen);
+        const gdi::Surface got = draw(c);
+        if (same(want, got)) {
             ++matching;
-            continue;
-        }
-        if (shown++ < show) {
+        } else if (shown++ < show) {
+            const Difference d = compare(want, got);
             describe(std::cout, c);
             std::cout << "    " << d.wrong << " pixel(s) differ ('E' expected only, 'G' drawn "
                       << "only, '#' both)\n";
             picture(std::cout, want, got, d);
         }
+        want.paint(c, gdi::kWhite);
     }
     if (total == 0) {
         std::cout << "raster_conformance: no case in " << path
