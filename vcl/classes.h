@@ -1,0 +1,94 @@
+#pragma once
+// The component model: owned components with names, the event types, and the
+// one place through which every bound event is run.
+
+#include "vcl/sysutils.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vcl {
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject();
+};
+
+// A component belongs to its owner, which frees it; the owner keeps its
+// components in creation order and frees them in reverse.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    const String& Name() const { return name_; }
+    void SetName(const String& name) { name_ = name; }
+    TComponent* Owner() const { return owner_; }
+
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
+    TComponent* FindComponent(const String& name) const;
+
+    // Takes a child of the layout nested inside this component; false when
+    // this component cannot hold it.
+    virtual bool AcceptChild(TComponent* child);
+    // Runs once the whole layout of the owning window has been read.
+    virtual void Loaded() {}
+    // True while the layout of this component's window is being read.
+    bool Loading() const { return loading_ || (owner_ && owner_->loading_); }
+    void SetLoading(bool v) { loading_ = v; }
+
+protected:
+    // Frees the owned components now, newest first; a derived class calls it
+    // when they must go before its own resources.
+    void DestroyComponents();
+
+private:
+    void Remove(TComponent* c);
+
+    String name_;
+    TComponent* owner_;
+    bool loading_ = false;
+    std::vector<TComponent*> components_;
+};
+
+enum TMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+
+// The held keys and buttons of a mouse event.
+class TShiftState {
+public:
+    TShiftState() = default;
+    TShiftState& operator<<(TShiftStateItem item) {
+        bits_ = static_cast<std::uint8_t>(bits_ | (1u << item));
+        return *this;
+    }
+    bool Contains(TShiftStateItem item) const { return (bits_ >> item) & 1u; }
+    bool operator==(const TShiftState& o) const { return bits_ == o.bits_; }
+
+private:
+    std::uint8_t bits_ = 0;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+// Every bound event runs through here: an exception that escapes the handler
+// goes to Application->HandleException, and the caller (Qt) never sees it.
+void DispatchEvent(TObject* Sender, const std::function<void()>& call) noexcept;
+
+template <class Event, class... Args>
+void FireEvent(const Event& event, TObject* Sender, Args... args) {
+    if (event)
+        DispatchEvent(Sender, [&] { event(Sender, args...); });
+}
+
+} // namespace vcl

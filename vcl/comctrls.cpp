@@ -1,0 +1,320 @@
+#include "vcl/comctrls.h"
+
+#include "vcl/imglist.h"
+#include "vcl/layout.h"
+#include "vcl/qtbridge.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QSizeGrip>
+#include <QToolButton>
+#include <qdrawutil.h>
+
+namespace vcl {
+
+namespace {
+
+class StatusBarWidget : public detail::Bridge<QWidget> {
+public:
+    explicit StatusBarWidget(TStatusBar* bar) : Bridge(bar), bar_(bar), grip_(new QSizeGrip(this)) {
+        // The bar keeps the desktop's own font, whatever the window's.
+        QFont f = QApplication::font();
+        f.setFamilies(f.families().isEmpty() ? QStringList{f.family()} : f.families());
+        f.setPointSizeF(f.pointSizeF());
+        setFont(f);
+        setAutoFillBackground(true);
+    }
+    QSizeGrip* Grip() const { return grip_; }
+    void PlaceGrip() {
+        const QSize s = grip_->sizeHint();
+        grip_->setGeometry(width() - s.width(), height() - s.height(), s.width(), s.height());
+        grip_->setVisible(bar_->SizeGrip());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const auto rects = bar_->PanelRects();
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const TStatusPanel* panel = bar_->Panels(static_cast<int>(i));
+            const QRect r(rects[i].Left, rects[i].Top, rects[i].Right - rects[i].Left,
+                          rects[i].Bottom - rects[i].Top);
+            if (panel->Bevel() != pbNone)
+                qDrawShadePanel(&p, r, palette(), panel->Bevel() == pbLowered, 1);
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r.adjusted(3, 0, -2, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QString::fromStdString(panel->Text()));
+        }
+    }
+
+private:
+    TStatusBar* bar_;
+    QSizeGrip* grip_;
+};
+
+class ToolBarWidget : public detail::Bridge<QWidget> {
+public:
+    explicit ToolBarWidget(TToolBar* bar) : Bridge(bar), bar_(bar) { setAutoFillBackground(true); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // An etched edge: a dark line over a light one.
+        QPainter p(this);
+        const unsigned e = bar_->EdgeBorders();
+        if (e & (1u << ebTop)) {
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(0, 0, width() - 1, 0);
+            p.setPen(palette().color(QPalette::Light));
+            p.drawLine(0, 1, width() - 1, 1);
+        }
+        if (e & (1u << ebBottom)) {
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(0, height() - 2, width() - 1, height() - 2);
+            p.setPen(palette().color(QPalette::Light));
+            p.drawLine(0, height() - 1, width() - 1, height() - 1);
+        }
+    }
+
+private:
+    TToolBar* bar_;
+};
+
+class ToolButtonWidget : public detail::Bridge<QToolButton> {
+public:
+    explicit ToolButtonWidget(TToolButton* button) : Bridge(button) {
+        setFocusPolicy(Qt::NoFocus);
+        setIconSize(QSize(16, 16));
+        setToolButtonStyle(Qt::ToolButtonIconOnly);
+        QObject::connect(this, &QToolButton::clicked, [button] { button->Click(); });
+    }
+};
+
+} // namespace
+
+void TStatusPanel::SetText(const String& text) {
+    text_ = text;
+    bar_.Invalidate();
+}
+
+void TStatusPanel::SetWidth(int w) {
+    width_ = w;
+    bar_.Invalidate();
+}
+
+void TStatusPanel::SetBevel(TStatusPanelBevel b) {
+    bevel_ = b;
+    bar_.Invalidate();
+}
+
+TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
+    SetWidget(new StatusBarWidget(this));
+    SetAlign(alBottom);
+    SetHeight(19);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+TStatusPanel* TStatusBar::AddPanel() {
+    panels_.push_back(std::make_unique<TStatusPanel>(*this));
+    Invalidate();
+    return panels_.back().get();
+}
+
+void TStatusBar::SetSimplePanel(bool v) {
+    simplePanel_ = v;
+    Invalidate();
+}
+
+void TStatusBar::SetSizeGrip(bool v) {
+    sizeGrip_ = v;
+    static_cast<StatusBarWidget*>(Handle())->PlaceGrip();
+}
+
+std::vector<TRect> TStatusBar::PanelRects() const {
+    std::vector<TRect> rects;
+    const int top = 2, bottom = Height();
+    int x = 0;
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        const bool last = i + 1 == panels_.size();
+        const int right = last ? Width() : x + panels_[i]->Width();
+        rects.push_back({x, top, right, bottom});
+        x = right + 2;
+    }
+    return rects;
+}
+
+void TStatusBar::Invalidate() {
+    Handle()->update();
+}
+
+void TStatusBar::Resized() {
+    static_cast<StatusBarWidget*>(Handle())->PlaceGrip();
+    TWinControl::Resized();
+}
+
+TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner) {
+    SetWidget(new ToolButtonWidget(this));
+}
+
+TToolButton::~TToolButton() = default;
+
+void TToolButton::SetCaption(const String& c) {
+    caption_ = c;
+    UpdateLook();
+}
+
+void TToolButton::SetImageIndex(int i) {
+    imageIndex_ = i;
+    UpdateLook();
+}
+
+void TToolButton::Click() {
+    FireEvent(OnClick, this);
+}
+
+void TToolButton::UpdateLook() {
+    auto* w = static_cast<QToolButton*>(Handle());
+    auto* bar = dynamic_cast<TToolBar*>(Parent());
+    const bool captions = bar && bar->ShowCaptions();
+    w->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    w->setText(captions ? QString::fromStdString(caption_) : QString());
+    w->setAutoRaise(bar && bar->Flat());
+    w->setIcon(bar && bar->Images() ? bar->Images()->Icon(imageIndex_) : QIcon());
+    if (bar)
+        SetBounds(Left(), Top(), bar->ButtonWidth(), bar->ButtonHeight());
+}
+
+TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
+    SetWidget(new ToolBarWidget(this));
+    SetAlign(alTop);
+    SetHeight(29);
+}
+
+TToolBar::~TToolBar() = default;
+
+int TToolBar::ButtonCount() const {
+    int n = 0;
+    for (int i = 0; i < ControlCount(); ++i)
+        n += dynamic_cast<TToolButton*>(Controls(i)) != nullptr;
+    return n;
+}
+
+TToolButton* TToolBar::Buttons(int index) const {
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TToolButton*>(Controls(i)); b && index-- == 0)
+            return b;
+    return nullptr;
+}
+
+bool TToolBar::AcceptChild(TComponent* child) {
+    if (!dynamic_cast<TToolButton*>(child))
+        return false;
+    return TWinControl::AcceptChild(child);
+}
+
+void TToolBar::SetImages(TImageList* images) {
+    images_ = images;
+    UpdateButtons();
+}
+
+void TToolBar::SetButtonWidth(int w) {
+    buttonWidth_ = w;
+    UpdateButtons();
+}
+
+void TToolBar::SetButtonHeight(int h) {
+    buttonHeight_ = h;
+    UpdateButtons();
+}
+
+void TToolBar::SetShowCaptions(bool v) {
+    showCaptions_ = v;
+    UpdateButtons();
+}
+
+void TToolBar::SetFlat(bool v) {
+    flat_ = v;
+    UpdateButtons();
+}
+
+void TToolBar::SetEdgeBorders(unsigned borders) {
+    edgeBorders_ = borders;
+    Handle()->update();
+}
+
+void TToolBar::Loaded() {
+    UpdateButtons();
+}
+
+void TToolBar::UpdateButtons() {
+    for (int i = 0; i < ButtonCount(); ++i)
+        Buttons(i)->UpdateLook();
+}
+
+void RegisterComClasses(layout::Registry& reg) {
+    using namespace layout;
+    RegisterClass<TStatusBar>(reg, "TStatusBar", "TWinControl")
+        .Bool("SimplePanel", &TStatusBar::SetSimplePanel)
+        .Bool("SizeGrip", &TStatusBar::SetSizeGrip)
+        .Bool("UseSystemFont", &TStatusBar::SetUseSystemFont)
+        .Custom("Panels", [](TStatusBar& bar, const Value& v, Reader& r) {
+            if (v.kind != Value::Kind::Collection)
+                throw ELayoutError("expected a collection of panels");
+            for (const auto& item : v.items) {
+                TStatusPanel* panel = bar.AddPanel();
+                for (const Assignment& a : item) {
+                    auto at = [&](auto&& set) {
+                        try {
+                            set();
+                        } catch (const ELayoutError& e) {
+                            r.Fail(a.line, a.name + ": " + e.Message());
+                        }
+                    };
+                    if (a.name == "Width")
+                        at([&] { panel->SetWidth(AsInt(a.value)); });
+                    else if (a.name == "Text")
+                        at([&] { panel->SetText(AsString(a.value)); });
+                    else if (a.name == "Bevel")
+                        at([&] {
+                            panel->SetBevel(static_cast<TStatusPanelBevel>(
+                                AsEnum(a.value, {{"pbNone", pbNone},
+                                                 {"pbLowered", pbLowered},
+                                                 {"pbRaised", pbRaised}})));
+                        });
+                    else
+                        r.Fail(a.line, "unknown property '" + a.name + "' of TStatusPanel");
+                }
+            }
+        });
+    RegisterClass<TToolButton>(reg, "TToolButton", "TControl")
+        .Str("Caption", &TToolButton::SetCaption)
+        .Int("ImageIndex", &TToolButton::SetImageIndex)
+        .Event("OnClick", &TToolButton::OnClick);
+    RegisterClass<TToolBar>(reg, "TToolBar", "TWinControl")
+        .Str("Caption", &TToolBar::SetCaption)
+        .Ref("Images", &TToolBar::SetImages)
+        .Int("ButtonWidth", &TToolBar::SetButtonWidth)
+        .Int("ButtonHeight", &TToolBar::SetButtonHeight)
+        .Bool("ShowCaptions", &TToolBar::SetShowCaptions)
+        .Bool("Flat", &TToolBar::SetFlat)
+        .Bool("Wrapable", &TToolBar::SetWrapable)
+        .Custom("EdgeBorders", [](TToolBar& bar, const Value& v, Reader&) {
+            if (v.kind != Value::Kind::Set)
+                throw ELayoutError("expected a set of edges");
+            unsigned bits = 0;
+            for (const String& e : v.set) {
+                Value one;
+                one.kind = Value::Kind::Identifier;
+                one.text = e;
+                bits |= 1u << AsEnum(one, {{"ebLeft", ebLeft},
+                                           {"ebTop", ebTop},
+                                           {"ebRight", ebRight},
+                                           {"ebBottom", ebBottom}});
+            }
+            bar.SetEdgeBorders(bits);
+        });
+}
+
+} // namespace vcl

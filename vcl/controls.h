@@ -1,0 +1,108 @@
+#pragma once
+// Controls: a component with a place on a window, backed by a Qt widget.
+
+#include "vcl/classes.h"
+#include "vcl/graphics.h"
+
+#include <vector>
+
+class QWidget;
+
+namespace vcl {
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+class TPopupMenu;
+class TWinControl;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign a);
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool v);
+
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* p);
+
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* m) { popupMenu_ = m; }
+
+    TPoint ClientToScreen(const TPoint& p) const;
+
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    // The widget that shows the control (the platform's own business).
+    QWidget* Handle() const { return widget_; }
+
+    // Mouse input, in the control's own pixels; called by its widget.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    // The widget was resized by Qt (a window's frame, say).
+    void WidgetResized(int AWidth, int AHeight);
+
+protected:
+    // Takes the widget that shows this control; it goes with the control.
+    void SetWidget(QWidget* w);
+    virtual void Resized() {}
+    virtual void ApplyBounds();
+
+private:
+    QWidget* widget_ = nullptr;
+    TWinControl* parent_ = nullptr;
+    TPopupMenu* popupMenu_ = nullptr;
+    TAlign align_ = alNone;
+    bool visible_ = true;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    unsigned popupsAtPress_ = 0;
+};
+
+// A control that holds controls and lays out the aligned ones.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int i) const { return controls_.at(static_cast<size_t>(i)); }
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int v) { tabOrder_ = v; }
+
+    bool AcceptChild(TComponent* child) override;
+    // Bars across the top and bottom, then the sides, then the client.
+    void AlignControls();
+    virtual TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+    // Where children's widgets live.
+    virtual QWidget* ClientWidget() const { return Handle(); }
+
+protected:
+    void Resized() override { AlignControls(); }
+
+private:
+    friend class TControl;
+    std::vector<TControl*> controls_;
+    int tabOrder_ = -1;
+};
+
+namespace layout {
+class Registry;
+}
+void RegisterControlClasses(layout::Registry& reg);
+
+} // namespace vcl

@@ -1,0 +1,28 @@
+#pragma once
+// The image control: shows a picture at its top-left corner, one pixel to one.
+
+#include "vcl/controls.h"
+#include "vcl/graphics.h"
+
+namespace vcl {
+
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+
+    TPicture* Picture() { return &picture_; }
+    // The first read makes a white bitmap of the control's size at that
+    // moment; later reads return the same canvas.
+    TCanvas* Canvas();
+
+private:
+    TPicture picture_;
+};
+
+namespace layout {
+class Registry;
+}
+void RegisterExtClasses(layout::Registry& reg);
+
+} // namespace vcl

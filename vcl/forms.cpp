@@ -1,0 +1,369 @@
+#include "vcl/forms.h"
+
+#include "vcl/menus.h"
+#include "vcl/qtbridge.h"
+#include "vcl/resources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <iostream>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+void DispatchEvent(TObject* Sender, const std::function<void()>& call) noexcept {
+    try {
+        call();
+    } catch (...) {
+        try {
+            if (Application)
+                Application->HandleException(Sender);
+        } catch (...) {
+            // The report itself failed (no memory for the box): nothing left to tell.
+        }
+    }
+}
+
+// ---- TFont
+
+void TFont::SetName(const String& n) {
+    name_ = n;
+    Changed();
+}
+void TFont::SetHeight(int h) {
+    height_ = h;
+    Changed();
+}
+void TFont::SetColor(TColor c) {
+    color_ = c;
+    Changed();
+}
+void TFont::SetStyle(unsigned s) {
+    style_ = s;
+    Changed();
+}
+void TFont::Changed() {
+    if (OnChange)
+        OnChange();
+}
+
+// ---- TForm
+
+class TForm::FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm* form) : form_(form) {}
+
+    int MenuBarHeight() const {
+        QMenuBar* bar = form_->MenuBar();
+        if (!bar)
+            return 0;
+        const int h = bar->heightForWidth(width());
+        return h > 0 ? h : bar->sizeHint().height();
+    }
+    void Place() {
+        const int mb = MenuBarHeight();
+        if (QMenuBar* bar = form_->MenuBar())
+            bar->setGeometry(0, 0, width(), mb);
+        form_->Handle()->setGeometry(0, mb, width(), std::max(height() - mb, 0));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Place(); }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        DispatchEvent(form_, [this] { form_->Close(); });
+    }
+
+private:
+    TForm* form_;
+};
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), window_(new FormWindow(this)) {
+    auto* client = new detail::Bridge<QWidget>(this, window_);
+    client->setAutoFillBackground(true);
+    SetWidget(client);
+    font_.OnChange = [this] { ApplyFont(); };
+    SetColor(color_);
+}
+
+TForm::~TForm() {
+    // The components' widgets live in this window: they go first.
+    DestroyComponents();
+    Handle()->setParent(nullptr);
+    delete window_;
+}
+
+QWidget* TForm::Window() const {
+    return window_;
+}
+
+void TForm::SetCaption(const String& c) {
+    caption_ = c;
+    window_->setWindowTitle(QString::fromStdString(c));
+}
+
+void TForm::SetColor(TColor c) {
+    color_ = c;
+    QPalette pal = Handle()->palette();
+    pal.setColor(QPalette::Window,
+                 QColor::fromRgb(gdi::pixelFromColor(ColorToRGB(c)) | 0xFF000000u));
+    Handle()->setPalette(pal);
+}
+
+void TForm::SetClientWidth(int w) {
+    clientWidth_ = w;
+    ApplyClientSize();
+}
+
+void TForm::SetClientHeight(int h) {
+    clientHeight_ = h;
+    ApplyClientSize();
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TForm::ApplyBounds() {
+    // Left and Top place the window's frame; its size follows the client size.
+    window_->move(Left(), Top());
+}
+
+void TForm::ApplyClientSize() {
+    if (Loading())
+        return;
+    window_->resize(clientWidth_, window_->MenuBarHeight() + clientHeight_);
+}
+
+void TForm::ApplyFont() {
+    if (Loading())
+        return;
+    QFont f;
+    const QString family = QString::fromStdString(font_.Name());
+    if (QFontDatabase::hasFamily(family))
+        f.setFamily(family);
+    else
+        f.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    f.setPixelSize(std::max(std::abs(font_.Height()), 1));
+    f.setBold(font_.Style() & (1u << fsBold));
+    f.setItalic(font_.Style() & (1u << fsItalic));
+    f.setUnderline(font_.Style() & (1u << fsUnderline));
+    f.setStrikeOut(font_.Style() & (1u << fsStrikeOut));
+    Handle()->setFont(f);
+    QPalette pal = Handle()->palette();
+    pal.setColor(QPalette::WindowText,
+                 QColor::fromRgb(gdi::pixelFromColor(ColorToRGB(font_.Color())) | 0xFF000000u));
+    Handle()->setPalette(pal);
+}
+
+void TForm::Loaded() {
+    if (menu_) {
+        menuBar_ = new QMenuBar(window_);
+        menu_->Fill(menuBar_);
+    }
+    ApplyFont();
+    ApplyClientSize();
+}
+
+void TForm::Show() {
+    window_->show();
+}
+
+void TForm::Hide() {
+    window_->hide();
+}
+
+bool TForm::Showing() const {
+    return window_->isVisible();
+}
+
+void TForm::Close() {
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+TForm::FieldBinding TForm::BindField(const String& name, TComponent* c) {
+    auto it = fields_.find(name);
+    if (it == fields_.end())
+        return FieldBinding::Unknown;
+    if (!it->second.bind(c))
+        return FieldBinding::WrongClass;
+    it->second.bound = true;
+    return FieldBinding::Bound;
+}
+
+String TForm::UnboundFields() const {
+    String missing;
+    for (const auto& [name, field] : fields_)
+        if (!field.bound)
+            missing += (missing.empty() ? "" : ", ") + name;
+    return missing;
+}
+
+const THandler* TForm::FindHandler(const String& name) const {
+    auto it = handlers_.find(name);
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
+void TForm::ReadLayout(const String& formClass, const String& resourceName) {
+    const String text = ReadResourceText(resourceName);
+    layout::Reader reader(*this, formClass, "resources/" + resourceName);
+    reader.Read(text);
+}
+
+// ---- TApplication
+
+TApplication::TApplication() : TComponent(nullptr) {
+    Application = this;
+    title_ = TitleFromFileName(QCoreApplication::applicationFilePath().toStdString());
+    const QString icon = ResourcePath("icon.xpm");
+    if (QFileInfo::exists(icon))
+        QApplication::setWindowIcon(QIcon(icon));
+    quitAfterFirstPaint_ = qgetenv("RAZITKO_QUIT_AFTER_FIRST_PAINT") == "1";
+}
+
+TApplication::~TApplication() {
+    DestroyComponents();
+    Application = nullptr;
+}
+
+String TApplication::TitleFromFileName(const String& path) {
+    QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    const int dot = static_cast<int>(name.indexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name.toStdString();
+}
+
+String TApplication::ExceptionText(const String& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+void TApplication::FormCreated(TForm* form) {
+    FireEvent(form->OnCreate, form);
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::StartupFailed(const String& message) {
+    failed_ = true;
+    std::cerr << title_ << ": " << message << std::endl;
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(message), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::Run() {
+    if (failed_ || terminated_)
+        return;
+    if (mainForm_)
+        mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(TObject*) {
+    String message;
+    try {
+        throw;
+    } catch (const Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(ExceptionText(message)), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::Painted() {
+    if (quitAfterFirstPaint_) {
+        quitAfterFirstPaint_ = false;
+        QMetaObject::invokeMethod(
+            qApp, [this] { Terminate(); }, Qt::QueuedConnection);
+    }
+}
+
+// ---- Runtime
+
+struct Runtime::Impl {
+    Impl(int& argc, char** argv) : qt(argc, argv) {
+        // Only Terminate ends the program, not the last window closing.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    QApplication qt;
+    TApplication app;
+};
+
+Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+
+Runtime::~Runtime() = default;
+
+// ---- the layout's view of a window
+
+void RegisterFormClasses(layout::Registry& reg) {
+    using namespace layout;
+    auto color = [](const Value& v) {
+        if (v.kind == Value::Kind::Integer)
+            return static_cast<TColor>(AsInt(v));
+        TColor c = 0;
+        if (!IdentToColor(AsIdent(v), c))
+            throw ELayoutError("unknown colour " + v.text);
+        return c;
+    };
+    RegisterClass<TForm>(reg, "TForm", "TWinControl", false)
+        .Str("Caption", &TForm::SetCaption)
+        .Custom("Color", [color](TForm& f, const Value& v, Reader&) { f.SetColor(color(v)); })
+        .Int("ClientWidth", &TForm::SetClientWidth)
+        .Int("ClientHeight", &TForm::SetClientHeight)
+        .Ref("Menu", &TForm::SetMenu)
+        .Custom("Font.Name",
+                [](TForm& f, const Value& v, Reader&) { f.Font()->SetName(AsString(v)); })
+        .Custom("Font.Height",
+                [](TForm& f, const Value& v, Reader&) { f.Font()->SetHeight(AsInt(v)); })
+        .Custom("Font.Color",
+                [color](TForm& f, const Value& v, Reader&) { f.Font()->SetColor(color(v)); })
+        .FixedIdent("Font.Charset", "DEFAULT_CHARSET")
+        .Custom("Font.Style",
+                [](TForm& f, const Value& v, Reader&) {
+                    if (v.kind != Value::Kind::Set)
+                        throw ELayoutError("expected a set of font styles");
+                    unsigned bits = 0;
+                    for (const String& s : v.set) {
+                        Value one;
+                        one.kind = Value::Kind::Identifier;
+                        one.text = s;
+                        bits |= 1u << AsEnum(one, {{"fsBold", fsBold},
+                                                   {"fsItalic", fsItalic},
+                                                   {"fsUnderline", fsUnderline},
+                                                   {"fsStrikeOut", fsStrikeOut}});
+                    }
+                    f.Font()->SetStyle(bits);
+                })
+        .FixedIdent("OldCreateOrder", "False")
+        .Fixed("PixelsPerInch", 96)
+        .Fixed("TextHeight", 13)
+        .Event("OnCreate", &TForm::OnCreate);
+}
+
+} // namespace vcl

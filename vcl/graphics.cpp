@@ -1,0 +1,90 @@
+#include "vcl/graphics.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace vcl {
+
+bool IdentToColor(const String& ident, TColor& color) {
+    static const std::pair<const char*, TColor> names[] = {
+        {"clBlack", clBlack},    {"clMaroon", clMaroon}, {"clGreen", clGreen},
+        {"clNavy", clNavy},      {"clRed", clRed},       {"clLime", clLime},
+        {"clBlue", clBlue},      {"clWhite", clWhite},   {"clWindowText", clWindowText},
+        {"clBtnFace", clBtnFace}};
+    for (const auto& [name, value] : names)
+        if (ident == name) {
+            color = value;
+            return true;
+        }
+    return false;
+}
+
+std::uint32_t ColorToRGB(TColor color) {
+    if (!(color & clSystemColor))
+        return static_cast<std::uint32_t>(color) & 0xFFFFFFu;
+    QPalette::ColorRole role = QPalette::Window;
+    switch (color & 0xFF) {
+    case 8:
+        role = QPalette::WindowText;
+        break;
+    case 15:
+        role = QPalette::Button;
+        break;
+    default:
+        break;
+    }
+    const QColor c = QApplication::palette().color(QPalette::Active, role);
+    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+           static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+void TPen::SetColor(TColor color) {
+    color_ = color;
+    device_.setPenColor(gdi::pixelFromColor(ColorToRGB(color)));
+}
+
+void TBrush::SetColor(TColor color) {
+    color_ = color;
+    device_.setBrushColor(gdi::pixelFromColor(ColorToRGB(color)));
+}
+
+TBrushStyle TBrush::Style() const {
+    return device_.brushStyle() == gdi::BrushStyle::Clear ? bsClear : bsSolid;
+}
+
+void TBrush::SetStyle(TBrushStyle style) {
+    if (style == bsClear)
+        SetColor(clWhite);
+    device_.setBrushStyle(style == bsClear ? gdi::BrushStyle::Clear : gdi::BrushStyle::Solid);
+}
+
+TCanvas::TCanvas(gdi::Surface& surface) : device_(surface), pen_(device_), brush_(device_) {}
+
+void TCanvas::Changed(const gdi::Rect& r) {
+    if (!r.empty() && OnChanged)
+        OnChanged(r);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    Changed(device_.fillRect({r.Left, r.Top, r.Right, r.Bottom}));
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    Changed(device_.rectangle(X1, Y1, X2, Y2));
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    Changed(device_.ellipse(X1, Y1, X2, Y2));
+}
+
+void TCanvas::MoveTo(int X, int Y) {
+    device_.moveTo(X, Y);
+}
+
+void TCanvas::LineTo(int X, int Y) {
+    Changed(device_.lineTo(X, Y));
+}
+
+TBitmap::TBitmap(int Width, int Height) : surface_(Width, Height), canvas_(surface_) {}
+
+} // namespace vcl

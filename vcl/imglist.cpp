@@ -1,0 +1,39 @@
+#include "vcl/imglist.h"
+
+#include "vcl/layout.h"
+#include "vcl/resources.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace vcl {
+
+TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
+
+TImageList::~TImageList() = default;
+
+void TImageList::SetImageFile(const String& name) {
+    auto strip = std::make_unique<QPixmap>(ResourcePath(name));
+    if (strip->isNull())
+        throw ELayoutError("cannot read the image " + name);
+    strip_ = std::move(strip);
+}
+
+int TImageList::Count() const {
+    return strip_ && width_ > 0 ? strip_->width() / width_ : 0;
+}
+
+QIcon TImageList::Icon(int index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    return QIcon(strip_->copy(index * width_, 0, width_, height_));
+}
+
+void RegisterImageListClasses(layout::Registry& reg) {
+    layout::RegisterClass<TImageList>(reg, "TImageList", "")
+        .Int("Width", &TImageList::SetWidth)
+        .Int("Height", &TImageList::SetHeight)
+        .Str("ImageFile", &TImageList::SetImageFile);
+}
+
+} // namespace vcl

@@ -1,0 +1,16 @@
+#pragma once
+// Where the program's own resources (layouts, glyphs, icon) are found: built
+// into the executable, so it runs from any working directory.
+
+#include "vcl/sysutils.h"
+
+#include <QString>
+
+namespace vcl {
+
+// The resource's path; the name may not leave the resource folder.
+QString ResourcePath(const String& name);
+// The resource's whole text; ELayoutError when there is none of that name.
+String ReadResourceText(const String& name);
+
+} // namespace vcl
