@@ -172,6 +172,11 @@ void TForm::Loaded() {
     ApplyClientSize();
 }
 
+bool TForm::AcceptChild(TComponent* child) {
+    TWinControl::AcceptChild(child);
+    return true;
+}
+
 void TForm::Show() {
     window_->show();
 }

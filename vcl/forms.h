@@ -84,6 +84,8 @@ public:
     QWidget* Window() const;
     QMenuBar* MenuBar() const { return menuBar_; }
     void Loaded() override;
+    // Controls go on the window; other components are only owned by it.
+    bool AcceptChild(TComponent* child) override;
 
     // For the layout reader.
     enum class FieldBinding { Bound, Unknown, WrongClass };

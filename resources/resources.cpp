@@ -1,0 +1,1 @@
+// The library's content is its Qt resources (see CMakeLists.txt).
