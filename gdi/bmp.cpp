@@ -55,14 +55,16 @@ std::vector<std::uint8_t> encodeBmp(const Surface& s) {
     put32(out, 0);                                      // biClrUsed
     put32(out, 0);                                      // biClrImportant
 
+    out.resize(static_cast<std::size_t>(fileBytes));
+    std::uint8_t* dst = out.data() + offset;
     for (std::int32_t y = s.height() - 1; y >= 0; --y) {
         const Pixel* row = s.row(y);
-        for (std::int32_t x = 0; x < s.width(); ++x) {
+        for (std::int32_t x = 0; x < s.width(); ++x, dst += 4) {
             const Pixel p = row[x];
-            out.push_back(static_cast<std::uint8_t>(p & 0xFFu));         // blue
-            out.push_back(static_cast<std::uint8_t>((p >> 8) & 0xFFu));  // green
-            out.push_back(static_cast<std::uint8_t>((p >> 16) & 0xFFu)); // red
-            out.push_back(0);
+            dst[0] = static_cast<std::uint8_t>(p & 0xFFu);         // blue
+            dst[1] = static_cast<std::uint8_t>((p >> 8) & 0xFFu);  // green
+            dst[2] = static_cast<std::uint8_t>((p >> 16) & 0xFFu); // red
+            dst[3] = 0;
         }
     }
     return out;
