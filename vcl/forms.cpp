@@ -136,6 +136,13 @@ void TForm::ApplyBounds() {
     window_->move(Left(), Top());
 }
 
+void TForm::Resized() {
+    // The user resized the window: the client size follows.
+    clientWidth_ = Width();
+    clientHeight_ = Height();
+    AlignControls();
+}
+
 void TForm::ApplyClientSize() {
     if (Loading())
         return;
@@ -220,8 +227,11 @@ const THandler* TForm::FindHandler(const String& name) const {
 }
 
 void TForm::ReadLayout(const String& formClass, const String& resourceName) {
-    const String text = ReadResourceText(resourceName);
-    layout::Reader reader(*this, formClass, "resources/" + resourceName);
+    ReadLayoutText(formClass, "resources/" + resourceName, ReadResourceText(resourceName));
+}
+
+void TForm::ReadLayoutText(const String& formClass, const String& fileName, const String& text) {
+    layout::Reader reader(*this, formClass, fileName);
     reader.Read(text);
 }
 

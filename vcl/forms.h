@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class QMenuBar;
@@ -87,7 +88,17 @@ public:
     // Controls go on the window; other components are only owned by it.
     bool AcceptChild(TComponent* child) override;
 
+    // An event bound by the layout to a handler of the window class.
+    struct TBinding {
+        String Component, Event, Handler;
+        bool operator==(const TBinding& o) const {
+            return Component == o.Component && Event == o.Event && Handler == o.Handler;
+        }
+    };
+    const std::vector<TBinding>& Bindings() const { return bindings_; }
+
     // For the layout reader.
+    void RecordBinding(const TBinding& b) { bindings_.push_back(b); }
     enum class FieldBinding { Bound, Unknown, WrongClass };
     FieldBinding BindField(const String& name, TComponent* c);
     String UnboundFields() const;
@@ -97,6 +108,8 @@ protected:
     // Reads `resourceName` from the program's resources into this window,
     // whose layout class is `formClass`.
     void ReadLayout(const String& formClass, const String& resourceName);
+    // The same from a text; `fileName` names it in messages.
+    void ReadLayoutText(const String& formClass, const String& fileName, const String& text);
 
     template <class F> void RegisterHandler(const String& name, void (F::*m)(TObject*)) {
         F* self = static_cast<F*>(this);
@@ -124,6 +137,9 @@ protected:
                               false};
     }
 
+protected:
+    void Resized() override;
+
 private:
     class FormWindow;
     struct Field {
@@ -145,6 +161,7 @@ private:
     TModalResult modalResult_ = mrNone;
     std::map<String, THandler> handlers_;
     std::map<String, Field> fields_;
+    std::vector<TBinding> bindings_;
 };
 
 class TApplication : public TComponent {

@@ -287,6 +287,10 @@ const THandler& Reader::FindHandler(const String& name) const {
     return *h;
 }
 
+void Reader::RecordBinding(const String& handler) const {
+    form_.RecordBinding({component_, property_, handler});
+}
+
 void Reader::ReadObject(Parser& p, TComponent* parent) {
     const int objectLine = p.tokLine;
     p.ExpectWord("object");
@@ -344,6 +348,8 @@ void Reader::ReadObject(Parser& p, TComponent* parent) {
         p.ExpectPunct('=');
         Value v = p.ParseValue();
         line_ = line;
+        component_ = name;
+        property_ = prop;
         try {
             property->set(*comp, v, *this);
         } catch (const ELayoutError& e) {

@@ -122,6 +122,7 @@ public:
 
 private:
     const THandler& FindHandler(const String& name) const;
+    void RecordBinding(const String& handler) const;
     struct Fixup {
         int line;
         String name;
@@ -134,14 +135,18 @@ private:
     String formClass_;
     String fileName_;
     int line_ = 0;
+    String component_; // the component and property being read
+    String property_;
     std::vector<Fixup> fixups_;
     std::vector<std::pair<TComponent*, const ClassInfo*>> created_;
 };
 
 template <class E> E Reader::Handler(const String& name) const {
     const THandler& h = FindHandler(name);
-    if (const E* e = std::get_if<E>(&h))
+    if (const E* e = std::get_if<E>(&h)) {
+        RecordBinding(name);
         return *e;
+    }
     Fail(line_, "handler '" + name + "' does not fit an event of type " + EventTypeName<E>::value);
 }
 

@@ -1,0 +1,146 @@
+// Ending the program by each road: the message loop ends and the process
+// exits with code 0. Each road runs in a child process (this program, or the
+// real one) so that its exit code can be read.
+
+#include "boxes.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+
+#include <cstring>
+#include <iostream>
+
+using namespace vcl;
+
+namespace {
+
+// A window whose layout names a class that does not exist.
+class BrokenForm : public TForm {
+public:
+    explicit BrokenForm(TComponent* AOwner) : TForm(AOwner) {
+        ReadLayoutText("TBrokenForm", "broken.layout",
+                       "object Broken: TBrokenForm\n"
+                       "  Caption = 'Broken'\n"
+                       "  object Thing1: TThing\n"
+                       "  end\n"
+                       "end\n");
+    }
+};
+
+// Closes every message box that comes up.
+void CloseBoxes() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    timer->start(5);
+}
+
+// The program's own start-up, then one road to its end.
+int RunRoad(int argc, char* argv[], const QString& road) {
+    Runtime runtime(argc, argv);
+    Application->Initialize();
+    if (road == "broken") {
+        CloseBoxes();
+        BrokenForm* broken = nullptr;
+        Application->CreateForm(broken);
+    }
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    QTimer::singleShot(20, [road] {
+        QWidget* win = Form1->Window();
+        QApplication::setActiveWindow(win);
+        if (road == "konec-keys") {
+            QTest::keyClick(win, Qt::Key_S, Qt::AltModifier);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_K);
+        } else if (road == "konec-menu") {
+            Form1->N71->MenuAction()->trigger();
+        } else if (road == "close-box") {
+            win->close(); // what the window manager's close box and Alt+F4 ask for
+        } else if (road == "close-after-drawing") {
+            Form1->Image1->Canvas()->Brush()->SetColor(clRed);
+            Form1->Image1->Canvas()->FillRect(Rect(1, 2, 30, 40));
+            win->close();
+        }
+    });
+    Application->Run();
+    return Application->ExitCode();
+}
+
+struct Outcome {
+    bool finished;
+    QProcess::ExitStatus status;
+    int code;
+    QString err;
+};
+
+Outcome Start(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    const bool finished = p.waitForFinished(60000);
+    if (!finished)
+        p.kill();
+    return {finished, p.exitStatus(), p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class EndingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachRoadEndsWithCodeZero_data() {
+        QTest::addColumn<QString>("road");
+        for (const char* r : {"konec-keys", "konec-menu", "close-box", "close-after-drawing"})
+            QTest::newRow(r) << r;
+    }
+    void eachRoadEndsWithCodeZero() {
+        QFETCH(QString, road);
+        const Outcome o = Start(QCoreApplication::applicationFilePath(), {"--road", road},
+                                QProcessEnvironment::systemEnvironment());
+        QVERIFY2(o.finished, qPrintable(o.err));
+        QCOMPARE(o.status, QProcess::NormalExit);
+        QCOMPARE(o.code, 0);
+    }
+
+    void brokenLayoutStopsStartUp() {
+        const Outcome o = Start(QCoreApplication::applicationFilePath(), {"--road", "broken"},
+                                QProcessEnvironment::systemEnvironment());
+        QVERIFY(o.finished);
+        QCOMPARE(o.status, QProcess::NormalExit);
+        QCOMPARE(o.code, 1);
+        QVERIFY2(o.err.contains("broken.layout:3: unknown class TThing"), qPrintable(o.err));
+    }
+
+    // The real program, from another working directory, up to its first paint.
+    void realProgramStartsAndEnds() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RAZITKO_QUIT_AFTER_FIRST_PAINT", "1");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(QDir::rootPath());
+        p.start(RAZITKO_EXE, {});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "--road") == 0) {
+        const QString road = argv[2];
+        int one = 1;
+        return RunRoad(one, argv, road);
+    }
+    QApplication app(argc, argv);
+    EndingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ending_test.moc"

@@ -1,0 +1,491 @@
+// The main window as the user meets it: places and sizes, menus and their
+// accelerators, the bindings of its layout, the pointer readout, the context
+// menu and its test commands, the clear, and the default exception report.
+
+#include "boxes.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace vcl;
+
+namespace {
+
+QRect BoundsOf(const TControl* c) {
+    return {c->Left(), c->Top(), c->Width(), c->Height()};
+}
+
+// Every pixel of the drawing surface, compared with one value.
+bool AllPixels(gdi::Pixel p) {
+    const gdi::Surface& s = Form1->Image1->Picture()->Bitmap()->Surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) != p)
+                return false;
+    return true;
+}
+
+// Paints one surface pixel red through the canvas (the brush, then back).
+void PaintPixel(int x, int y) {
+    TCanvas* c = Form1->Image1->Canvas();
+    c->Brush()->SetColor(clRed);
+    c->FillRect(Rect(x, y, x + 1, y + 1));
+    c->Brush()->SetColor(clWhite);
+}
+
+// Gives the window a client area of w x h.
+void SetClientSize(int w, int h) {
+    QWidget* win = Form1->Window();
+    win->resize(w, Form1->MenuBar()->height() + h);
+    QTRY_COMPARE(Form1->Handle()->size(), QSize(w, h));
+}
+
+QString PanelText() {
+    return QString::fromStdString(Form1->StatusBar1->Panels(0)->Text());
+}
+
+// The context menu that is up now, closed after its place is read.
+struct SeenPopup {
+    int count = 0;
+    QPoint at;
+};
+SeenPopup WatchPopups(const std::function<void()>& run) {
+    SeenPopup seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup == Form1->PopupMenu1->Menu() && popup->isVisible()) {
+            ++seen.count;
+            seen.at = popup->pos();
+            popup->close();
+        }
+    });
+    timer.start();
+    run();
+    QTest::qWait(30);
+    timer.stop();
+    return seen;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Before the window shows: the surface made by the first clear,
+        // at the layout's size, white, black solid pen, solid brush.
+        const TBitmap* bmp = Form1->Image1->Picture()->Bitmap();
+        QVERIFY(bmp);
+        QCOMPARE(bmp->Width(), 866);
+        QCOMPARE(bmp->Height(), 550);
+        QVERIFY(AllPixels(gdi::kWhite));
+        TCanvas* c = Form1->Image1->Canvas();
+        QCOMPARE(c->Pen()->Color(), clBlack);
+        QCOMPARE(c->Pen()->Width(), 1);
+        QCOMPARE(c->Brush()->Style(), bsSolid);
+        QCOMPARE(c->Brush()->Color(), clWhite);
+        QCOMPARE(PanelText(), QString());
+        QVERIFY(!Form1->Window()->isVisible());
+
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
+        QApplication::setActiveWindow(Form1->Window());
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+    }
+
+    void placesAndSizes() {
+        QCOMPARE(Form1->Window()->pos(), QPoint(241, 128));
+        QCOMPARE(Form1->Window()->windowTitle(), QString("Form1"));
+        QCOMPARE(Form1->Handle()->size(), QSize(866, 598));
+        QCOMPARE(BoundsOf(Form1->ToolBar1), QRect(0, 0, 866, 29));
+        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 866, 550));
+        QCOMPARE(BoundsOf(Form1->StatusBar1), QRect(0, 579, 866, 19));
+        QCOMPARE(Form1->Image1->Handle()->geometry(), QRect(0, 29, 866, 550));
+        QCOMPARE(Form1->StatusBar1->PanelCount(), 1);
+
+        const struct {
+            TToolButton* button;
+            QRect bounds;
+            int glyph;
+        } buttons[] = {{Form1->ToolButton1, {0, 2, 23, 22}, 0},
+                       {Form1->ToolButton2, {23, 2, 23, 22}, 2}};
+        for (const auto& b : buttons) {
+            auto* w = qobject_cast<QToolButton*>(b.button->Handle());
+            QVERIFY(w);
+            QCOMPARE(w->geometry(), b.bounds);
+            QCOMPARE(w->parentWidget(), Form1->ToolBar1->Handle());
+            QCOMPARE(b.button->ImageIndex(), b.glyph);
+            QVERIFY(!w->icon().isNull());
+            QCOMPARE(w->text(), QString()); // no caption
+            QCOMPARE(w->toolTip(), QString());
+            QVERIFY(!w->autoRaise()); // raised, not flat
+        }
+        QCOMPARE(Form1->ImageList1->Count(), 16);
+
+        // The dialog exists from the start, hidden, at its own place.
+        QVERIFY(Form2);
+        QVERIFY(!Form2->Window()->isVisible());
+        QCOMPARE(Form2->Window()->pos(), QPoint(277, 129));
+        QCOMPARE(Form2->Window()->windowTitle(), QString("Form2"));
+        QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
+    }
+
+    void resizingKeepsBarsAndSurface() {
+        SetClientSize(1101, 703);
+        QCOMPARE(BoundsOf(Form1->ToolBar1), QRect(0, 0, 1101, 29));
+        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 1101, 655));
+        QCOMPARE(BoundsOf(Form1->StatusBar1), QRect(0, 684, 1101, 19));
+        QCOMPARE(Form1->Image1->Picture()->Bitmap()->Width(), 866);
+        QCOMPARE(Form1->Image1->Picture()->Bitmap()->Height(), 550);
+
+        // The picture at the top-left, one to one; the window's colour beyond.
+        PaintPixel(865, 549);
+        const QImage shown = Form1->Image1->Handle()->grab().toImage();
+        const QColor face = Form1->Handle()->palette().color(QPalette::Window);
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(shown.pixelColor(865, 549), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(866, 549), face);
+        QCOMPARE(shown.pixelColor(865, 550), face);
+        QCOMPARE(shown.pixelColor(1100, 654), face);
+        Form1->Novy1->Click();
+
+        SetClientSize(401, 97);
+        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 401, 49));
+        QCOMPARE(BoundsOf(Form1->StatusBar1), QRect(0, 78, 401, 19));
+        SetClientSize(866, 598);
+        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 866, 550));
+    }
+
+    void menusAndAccelerators() {
+        const QList<QAction*> top = Form1->MenuBar()->actions();
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top[0]->text(), QString("&Soubor"));
+        QCOMPARE(top[1]->text(), QString("&Barva"));
+        QVERIFY(top[0]->menu());
+        QVERIFY(!top[1]->menu()); // runs at once, no submenu
+        QStringList items;
+        for (QAction* a : top[0]->menu()->actions()) {
+            items << a->text();
+            QVERIFY(a->shortcut().isEmpty());
+            QVERIFY(a->isEnabled() && a->isVisible() && !a->isCheckable());
+        }
+        QCOMPARE(items, (QStringList{"&Novy", QString::fromUtf8("&Uložit"), "&Konec"}));
+        QStringList tests;
+        for (QAction* a : Form1->PopupMenu1->Menu()->actions())
+            tests << a->text();
+        QCOMPARE(tests, (QStringList{"&Test 1", "&Test 2", "&Test 3"}));
+
+        // Alt+B runs Barva at once; Alt+S opens Soubor, whose N runs Novy.
+        QSignalSpy barva(Form1->Barva1->MenuAction(), &QAction::triggered);
+        QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(barva.count(), 1);
+
+        PaintPixel(10, 20);
+        QSignalSpy novy(Form1->Novy1->MenuAction(), &QAction::triggered);
+        QTest::keyClick(Form1->Window(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() == top[0]->menu());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
+        QTRY_COMPARE(novy.count(), 1);
+        QVERIFY(AllPixels(gdi::kWhite));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    void layoutBindsEveryEventOfTheTable() {
+        using B = TForm::TBinding;
+        std::vector<B> expected = {
+            {"Form1", "OnCreate", "FormCreate"},
+            {"Form1", "OnMouseMove", "Image1MouseMove"},
+            {"Image1", "OnMouseDown", "Image1MouseDown"},
+            {"Image1", "OnMouseMove", "Image1MouseMove"},
+            {"ToolButton1", "OnClick", "Novy1Click"},
+            {"ToolButton2", "OnClick", "Uloit1Click"},
+            {"Novy1", "OnClick", "FormCreate"},
+            {"Uloit1", "OnClick", "Uloit1Click"},
+            {"N71", "OnClick", "N71Click"},
+            {"Barva1", "OnClick", "Barva1Click"},
+            {"est11", "OnClick", "est1Click"},
+            {"est21", "OnClick", "est1Click"},
+            {"est31", "OnClick", "est1Click"},
+        };
+        std::vector<B> actual = Form1->Bindings();
+        auto key = [](const B& b) { return b.Component + "." + b.Event; };
+        auto less = [&](const B& a, const B& b) { return key(a) < key(b); };
+        std::sort(expected.begin(), expected.end(), less);
+        std::sort(actual.begin(), actual.end(), less);
+        QCOMPARE(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i) {
+            QCOMPARE(QString::fromStdString(key(actual[i])),
+                     QString::fromStdString(key(expected[i])));
+            QCOMPARE(QString::fromStdString(actual[i].Handler),
+                     QString::fromStdString(expected[i].Handler));
+        }
+        QVERIFY(Form1->Image1->OnMouseDown && Form1->ToolButton2->OnClick &&
+                Form1->Uloit1->OnClick && Form1->Barva1->OnClick && Form1->OnCreate);
+    }
+
+    void pointerReadout() {
+        QWidget* image = Form1->Image1->Handle();
+        // (QTest takes a point (0, 0) for the centre: aim through the window.)
+        QTest::mouseMove(Form1->Window(), image->mapTo(Form1->Window(), QPoint(0, 0)));
+        QTRY_COMPARE(PanelText(), QString("[0, 0]"));
+        QTest::mouseMove(image, QPoint(865, 549));
+        QTRY_COMPARE(PanelText(), QString("[865, 549]"));
+
+        // Moves over the other controls leave the last position.
+        const struct {
+            QWidget* w;
+            QPoint at;
+        } elsewhere[] = {{Form1->ToolBar1->Handle(), {400, 10}},
+                         {Form1->ToolButton1->Handle(), {5, 5}},
+                         {Form1->StatusBar1->Handle(), {300, 9}},
+                         {Form1->MenuBar(), {600, 5}}};
+        for (const auto& e : elsewhere) {
+            QTest::mouseMove(e.w, e.at);
+            QTest::qWait(10);
+            QCOMPARE(PanelText(), QString("[865, 549]"));
+        }
+
+        // Held button, dragged above and left of the area: negative values.
+        QTest::mouseMove(image, QPoint(7, 3));
+        QTest::mousePress(image, Qt::LeftButton, {}, QPoint(7, 3));
+        QTest::mouseMove(Form1->ToolBar1->Handle(), QPoint(2, 4));
+        QTRY_COMPARE(PanelText(), QString("[2, -25]"));
+        QTest::mouseRelease(Form1->ToolBar1->Handle(), Qt::LeftButton, {}, QPoint(2, 4));
+
+        // Four digits on an enlarged window, not cut at the panel's 50 pixels.
+        SetClientSize(1203, 1101);
+        QTest::mouseMove(image, QPoint(1201, 1051));
+        QTRY_COMPARE(PanelText(), QString("[1201, 1051]"));
+        QCOMPARE(Form1->StatusBar1->PanelRects().at(0).Right, Form1->StatusBar1->Width());
+        SetClientSize(866, 598);
+    }
+
+    void contextMenuOpensOnReleaseAtTheReleasePoint() {
+        const struct {
+            QWidget* w;
+            QPoint press, release;
+        } targets[] = {{Form1->ToolBar1->Handle(), {400, 10}, {411, 13}},
+                       {Form1->ToolButton1->Handle(), {5, 6}, {9, 7}},
+                       {Form1->ToolButton2->Handle(), {11, 11}, {11, 11}},
+                       {Form1->StatusBar1->Handle(), {200, 9}, {203, 5}},
+                       {Form1->Image1->Handle(), {101, 37}, {101, 37}}};
+        for (const auto& t : targets) {
+            const unsigned before = TPopupMenu::PopupCount();
+            QTest::mousePress(t.w, Qt::RightButton, {}, t.press);
+            QCOMPARE(TPopupMenu::PopupCount(), before); // not on the press
+            const SeenPopup seen =
+                WatchPopups([&] { QTest::mouseRelease(t.w, Qt::RightButton, {}, t.release); });
+            QCOMPARE(seen.count, 1);
+            QCOMPARE(seen.at, t.w->mapToGlobal(t.release));
+        }
+        // The left button opens nothing.
+        const unsigned before = TPopupMenu::PopupCount();
+        QTest::mouseClick(Form1->StatusBar1->Handle(), Qt::LeftButton, {}, QPoint(50, 9));
+        QCOMPARE(TPopupMenu::PopupCount(), before);
+    }
+
+    void menuOpenedOnThePressIsNotOpenedAgainOnTheRelease() {
+        const TMouseEvent saved = Form1->Image1->OnMouseDown;
+        Form1->Image1->OnMouseDown = [](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+            if (Button == mbRight) {
+                const TPoint p = Form1->Image1->ClientToScreen(Point(X, Y));
+                Form1->Image1->PopupMenu()->Popup(p.X, p.Y);
+            }
+        };
+        QWidget* image = Form1->Image1->Handle();
+        const SeenPopup seen = WatchPopups([&] {
+            QTest::mousePress(image, Qt::RightButton, {}, QPoint(301, 203));
+            QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(301, 203));
+        });
+        Form1->Image1->OnMouseDown = saved;
+        QCOMPARE(seen.count, 1);
+        QCOMPARE(seen.at, image->mapToGlobal(QPoint(301, 203)));
+    }
+
+    void testCommandsShowTheMessage() {
+        for (TMenuItem* item : {Form1->est11, Form1->est21, Form1->est31}) {
+            const SeenBox box = WatchBoxes([&] { item->MenuAction()->trigger(); });
+            QCOMPARE(box.count, 1);
+            QCOMPARE(box.text, QString("Jenom test"));
+            QCOMPARE(box.title, QString::fromStdString(Application->Title()));
+            QVERIFY(box.title != "Form1");
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QVERIFY(box.okIsDefaultAndEscape);
+        }
+        // Enter closes it like OK.
+        const SeenBox box = WatchBoxes([] { Form1->est21->Click(); }, Qt::Key_Return);
+        QCOMPARE(box.count, 1);
+    }
+
+    void clearWhitensTheWholeSurfaceAndKeepsThePen() {
+        TCanvas* c = Form1->Image1->Canvas();
+        c->Pen()->SetColor(clRed);
+        PaintPixel(3, 5);
+        QVERIFY(!AllPixels(gdi::kWhite));
+        Form1->Novy1->MenuAction()->trigger();
+        QVERIFY(AllPixels(gdi::kWhite));
+        QCOMPARE(c->Pen()->Color(), clRed);
+
+        // A smaller window: the hidden strip is cleared too, also at zero size.
+        for (int clientHeight : {163, 48, 30}) {
+            SetClientSize(317, clientHeight);
+            PaintPixel(865, 549);
+            PaintPixel(2, 1);
+            QTest::mouseClick(Form1->ToolButton1->Handle(), Qt::LeftButton, {}, QPoint(11, 11));
+            QVERIFY2(AllPixels(gdi::kWhite), qPrintable(QString::number(clientHeight)));
+        }
+        QCOMPARE(Form1->Image1->Height(), 0);
+        SetClientSize(866, 598);
+        QCOMPARE(Form1->Image1->Picture()->Bitmap()->Width(), 866);
+        c->Pen()->SetColor(clBlack);
+    }
+
+    void exceptionTextRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("quote") << "'12a' is not a valid integer value"
+                               << "'12a' is not a valid integer value.";
+        QTest::newRow("slash above") << "path/"
+                                     << "path/.";
+        QTest::newRow("comma below") << "a,"
+                                     << "a,";
+        QTest::newRow("hyphen below") << "a-"
+                                      << "a-";
+        QTest::newRow("bang below") << "Stop!"
+                                    << "Stop!";
+        QTest::newRow("blank below") << "x "
+                                     << "x ";
+        QTest::newRow("digit") << "code 7"
+                               << "code 7.";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Chyba ž") << QString::fromUtf8("Chyba ž.");
+    }
+    void exceptionTextRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(TApplication::ExceptionText(message.toStdString())), shown);
+    }
+
+    void escapingExceptionsAreReported() {
+        const struct {
+            std::function<void()> raise;
+            QString text;
+        } cases[] = {
+            {[] { throw EConvertError("'12a' is not a valid integer value"); },
+             "'12a' is not a valid integer value."},
+            {[] { throw EWriteError("Stream write error"); }, "Stream write error."},
+            {[] { throw std::runtime_error("boom!"); }, "boom!"},
+            {[] { throw 42; }, "Unknown error."},
+            {[] { throw Exception(""); }, ""},
+        };
+        for (const auto& c : cases) {
+            // Bound to a real event and fired the way the user fires it.
+            const TNotifyEvent saved = Form1->ToolButton2->OnClick;
+            bool after = false;
+            Form1->ToolButton2->OnClick = [&](TObject*) { c.raise(); };
+            const SeenBox box = WatchBoxes([&] {
+                QTest::mouseClick(Form1->ToolButton2->Handle(), Qt::LeftButton, {}, QPoint(10, 10));
+                after = true;
+            });
+            Form1->ToolButton2->OnClick = saved;
+            QVERIFY(after);
+            QCOMPARE(box.count, 1);
+            QCOMPARE(box.text, c.text);
+            QCOMPARE(box.title, QString::fromStdString(Application->Title()));
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.buttons, 1);
+        }
+    }
+
+    void exceptionInCreationIsReportedAndStartUpGoesOn();
+
+    void titleFromProgramFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/razitko"
+                               << "razitko";
+        QTest::newRow("capitals") << "/opt/RAZITKO.EXE"
+                                  << "Razitko";
+        QTest::newRow("first dot") << "/a.b/Razitko.tar.gz"
+                                   << "Razitko";
+        QTest::newRow("mixed") << "/x/myProgram"
+                               << "myprogram";
+        QTest::newRow("dot first") << "/x/.hidden"
+                                   << "";
+        QTest::newRow("one letter") << "Q"
+                                    << "Q";
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("/x/ŽLUŤOUČKÝ.kůň") << QString::fromUtf8("Žluťoučký");
+    }
+    void titleFromProgramFile() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(QString::fromStdString(TApplication::TitleFromFileName(path.toStdString())),
+                 title);
+    }
+    void titleOfThisProgram() {
+        const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QCOMPARE(QString::fromStdString(Application->Title()), file.section('.', 0, 0).toLower());
+    }
+};
+
+// A window whose creation handler fails after it has made the surface.
+class FailingForm : public TForm {
+public:
+    TImage* Image1 = nullptr;
+    void FormCreate(TObject*) {
+        Image1->Canvas();
+        throw EConvertError("'x' is not a valid integer value");
+    }
+    explicit FailingForm(TComponent* AOwner) : TForm(AOwner) {
+        RegisterField("Image1", Image1);
+        RegisterHandler("FormCreate", &FailingForm::FormCreate);
+        ReadLayoutText("TFailingForm", "failing.layout",
+                       "object Failing: TFailingForm\n"
+                       "  OnCreate = FormCreate\n"
+                       "  object Image1: TImage\n"
+                       "    Width = 7\n"
+                       "    Height = 5\n"
+                       "  end\n"
+                       "end\n");
+    }
+};
+
+void MainWindowTest::exceptionInCreationIsReportedAndStartUpGoesOn() {
+    FailingForm* failing = nullptr;
+    const SeenBox box = WatchBoxes([&] { Application->CreateForm(failing); });
+    QCOMPARE(box.count, 1);
+    QCOMPARE(box.text, QString("'x' is not a valid integer value."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(failing);
+    QCOMPARE(failing->Image1->Picture()->Bitmap()->Width(), 7);
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
+    QCOMPARE(Application->ExitCode(), 0);
+    delete failing;
+}
+
+int main(int argc, char* argv[]) {
+    Runtime runtime(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "mainwindow_test.moc"
