@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
@@ -348,6 +349,24 @@ private slots:
         SetClientSize(866, 598);
         QCOMPARE(Form1->Image1->Picture()->Bitmap()->Width(), 866);
         c->Pen()->SetColor(clBlack);
+    }
+
+    void pictureSavesTheWholeSurfaceAsBmp() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("picture.ico"); // BMP whatever the extension
+        SetClientSize(211, 131);
+        PaintPixel(865, 0);
+        Form1->Image1->Picture()->SaveToFile(path.toStdString());
+        Form1->Novy1->Click();
+        SetClientSize(866, 598);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.size(), 54 + 866 * 4 * 550);
+        QCOMPARE(bytes.left(2), QByteArray("BM"));
+        // Top row, last column: stored last row, bytes B, G, R, 0.
+        const int at = 54 + (549 * 866 + 865) * 4;
+        QCOMPARE(bytes.mid(at, 4), QByteArray("\x00\x00\xff\x00", 4));
     }
 
     void exceptionTextRule_data() {
