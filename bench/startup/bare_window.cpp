@@ -1,0 +1,43 @@
+// The yardstick for the start-up benchmark: a bare Qt window of the main
+// window's size with a one-item menu bar, quitting right after its first paint.
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+class Area : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Qt::white);
+        if (!painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+    }
+
+private:
+    bool painted_ = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QMenuBar;
+    bar->addMenu("&File");
+    layout->setMenuBar(bar);
+    auto* area = new Area;
+    area->setFixedSize(866, 598);
+    layout->addWidget(area);
+    window.move(241, 128);
+    window.show();
+    return QApplication::exec();
+}
