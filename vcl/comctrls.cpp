@@ -301,19 +301,10 @@ void RegisterComClasses(layout::Registry& reg) {
         .Bool("Flat", &TToolBar::SetFlat)
         .Bool("Wrapable", &TToolBar::SetWrapable)
         .Custom("EdgeBorders", [](TToolBar& bar, const Value& v, Reader&) {
-            if (v.kind != Value::Kind::Set)
-                throw ELayoutError("expected a set of edges");
-            unsigned bits = 0;
-            for (const String& e : v.set) {
-                Value one;
-                one.kind = Value::Kind::Identifier;
-                one.text = e;
-                bits |= 1u << AsEnum(one, {{"ebLeft", ebLeft},
-                                           {"ebTop", ebTop},
-                                           {"ebRight", ebRight},
-                                           {"ebBottom", ebBottom}});
-            }
-            bar.SetEdgeBorders(bits);
+            bar.SetEdgeBorders(AsSet(v, {{"ebLeft", ebLeft},
+                                         {"ebTop", ebTop},
+                                         {"ebRight", ebRight},
+                                         {"ebBottom", ebBottom}}));
         });
 }
 

@@ -336,49 +336,44 @@ Runtime::~Runtime() = default;
 
 // ---- the layout's view of a window
 
+TColor LayoutColor(const layout::Value& v) {
+    if (v.kind == layout::Value::Kind::Integer)
+        return static_cast<TColor>(layout::AsInt(v));
+    TColor c = 0;
+    if (!IdentToColor(layout::AsIdent(v), c))
+        throw ELayoutError("unknown colour " + v.text);
+    return c;
+}
+
+unsigned LayoutFontStyle(const layout::Value& v) {
+    if (v.kind != layout::Value::Kind::Set)
+        throw ELayoutError("expected a set of font styles");
+    unsigned bits = 0;
+    for (const String& s : v.set) {
+        layout::Value one;
+        one.kind = layout::Value::Kind::Identifier;
+        one.text = s;
+        bits |= 1u << layout::AsEnum(one, {{"fsBold", fsBold},
+                                           {"fsItalic", fsItalic},
+                                           {"fsUnderline", fsUnderline},
+                                           {"fsStrikeOut", fsStrikeOut}});
+    }
+    return bits;
+}
+
 void RegisterFormClasses(layout::Registry& reg) {
     using namespace layout;
-    auto color = [](const Value& v) {
-        if (v.kind == Value::Kind::Integer)
-            return static_cast<TColor>(AsInt(v));
-        TColor c = 0;
-        if (!IdentToColor(AsIdent(v), c))
-            throw ELayoutError("unknown colour " + v.text);
-        return c;
-    };
-    RegisterClass<TForm>(reg, "TForm", "TWinControl", false)
-        .Str("Caption", &TForm::SetCaption)
-        .Custom("Color", [color](TForm& f, const Value& v, Reader&) { f.SetColor(color(v)); })
+    auto form = RegisterClass<TForm>(reg, "TForm", "TWinControl", false);
+    form.Str("Caption", &TForm::SetCaption)
+        .Custom("Color", [](TForm& f, const Value& v, Reader&) { f.SetColor(LayoutColor(v)); })
         .Int("ClientWidth", &TForm::SetClientWidth)
         .Int("ClientHeight", &TForm::SetClientHeight)
         .Ref("Menu", &TForm::SetMenu)
-        .Custom("Font.Name",
-                [](TForm& f, const Value& v, Reader&) { f.Font()->SetName(AsString(v)); })
-        .Custom("Font.Height",
-                [](TForm& f, const Value& v, Reader&) { f.Font()->SetHeight(AsInt(v)); })
-        .Custom("Font.Color",
-                [color](TForm& f, const Value& v, Reader&) { f.Font()->SetColor(color(v)); })
-        .FixedIdent("Font.Charset", "DEFAULT_CHARSET")
-        .Custom("Font.Style",
-                [](TForm& f, const Value& v, Reader&) {
-                    if (v.kind != Value::Kind::Set)
-                        throw ELayoutError("expected a set of font styles");
-                    unsigned bits = 0;
-                    for (const String& s : v.set) {
-                        Value one;
-                        one.kind = Value::Kind::Identifier;
-                        one.text = s;
-                        bits |= 1u << AsEnum(one, {{"fsBold", fsBold},
-                                                   {"fsItalic", fsItalic},
-                                                   {"fsUnderline", fsUnderline},
-                                                   {"fsStrikeOut", fsStrikeOut}});
-                    }
-                    f.Font()->SetStyle(bits);
-                })
         .FixedIdent("OldCreateOrder", "False")
         .Fixed("PixelsPerInch", 96)
         .Fixed("TextHeight", 13)
         .Event("OnCreate", &TForm::OnCreate);
+    FontProperties(form, &TForm::Font);
 }
 
 } // namespace vcl

@@ -108,6 +108,18 @@ int AsEnum(const Value& v, const std::vector<std::pair<const char*, int>>& names
     throw ELayoutError("unknown value " + id + " (expected one of " + all + ")");
 }
 
+unsigned AsSet(const Value& v, const std::vector<std::pair<const char*, int>>& names) {
+    Expect(v, Value::Kind::Set);
+    unsigned bits = 0;
+    for (const String& name : v.set) {
+        Value one;
+        one.kind = Value::Kind::Identifier;
+        one.text = name;
+        bits |= 1u << AsEnum(one, names);
+    }
+    return bits;
+}
+
 // Tokens of the layout text, each with its line.
 struct Reader::Parser {
     enum class Tok { End, Ident, Int, Str, Punct };

@@ -103,6 +103,8 @@ bool AsBool(const Value& v);
 const String& AsString(const Value& v);
 const String& AsIdent(const Value& v);
 int AsEnum(const Value& v, const std::vector<std::pair<const char*, int>>& names);
+// A set of such names, as bits 1 << value.
+unsigned AsSet(const Value& v, const std::vector<std::pair<const char*, int>>& names);
 
 // Reads one layout into a window that has published its fields and handlers.
 class Reader {
