@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 
+#include <algorithm>
+#include <climits>
 #include <iostream>
 
 namespace vcl {
@@ -72,6 +76,15 @@ public:
         if (QMenuBar* bar = form_->MenuBar())
             bar->setGeometry(0, 0, width(), mb);
         form_->Handle()->setGeometry(0, mb, width(), std::max(height() - mb, 0));
+    }
+
+    // The focus goes back where it was when the window last closed; the
+    // first time to the first control of the tab order.
+    QPointer<QWidget> lastFocus;
+    QPointer<QWidget> firstFocus;
+    void RestoreFocus() {
+        if (QWidget* w = lastFocus ? lastFocus : firstFocus)
+            w->setFocus(Qt::OtherFocusReason);
     }
 
 protected:
@@ -149,26 +162,50 @@ void TForm::ApplyClientSize() {
     window_->resize(clientWidth_, window_->MenuBarHeight() + clientHeight_);
 }
 
-void TForm::ApplyFont() {
-    if (Loading())
-        return;
+void detail::ShowFont(QWidget* w, const TFont& font) {
     QFont f;
-    const QString family = QString::fromStdString(font_.Name());
+    const QString family = QString::fromStdString(font.Name());
     if (QFontDatabase::hasFamily(family))
         f.setFamily(family);
     else
         f.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    f.setPixelSize(std::max(std::abs(font_.Height()), 1));
-    f.setBold(font_.Style() & (1u << fsBold));
-    f.setItalic(font_.Style() & (1u << fsItalic));
-    f.setUnderline(font_.Style() & (1u << fsUnderline));
-    f.setStrikeOut(font_.Style() & (1u << fsStrikeOut));
-    Handle()->setFont(f);
-    QPalette pal = Handle()->palette();
+    f.setPixelSize(std::max(std::abs(font.Height()), 1));
+    f.setBold(font.Style() & (1u << fsBold));
+    f.setItalic(font.Style() & (1u << fsItalic));
+    f.setUnderline(font.Style() & (1u << fsUnderline));
+    f.setStrikeOut(font.Style() & (1u << fsStrikeOut));
+    w->setFont(f);
+    QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText,
-                 QColor::fromRgb(gdi::pixelFromColor(ColorToRGB(font_.Color())) | 0xFF000000u));
-    Handle()->setPalette(pal);
+                 QColor::fromRgb(gdi::pixelFromColor(ColorToRGB(font.Color())) | 0xFF000000u));
+    w->setPalette(pal);
 }
+
+void TForm::ApplyFont() {
+    if (!Loading())
+        detail::ShowFont(Handle(), font_);
+}
+
+namespace {
+
+// Qt's focus chain in the order of the controls' TabOrder, parents before
+// their children; controls without an order follow in creation order.
+void ChainTabOrder(const TWinControl* parent, std::vector<QWidget*>& chain) {
+    std::vector<TWinControl*> kids;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(parent->Controls(i)))
+            kids.push_back(w);
+    auto key = [](const TWinControl* w) { return w->TabOrder() < 0 ? INT_MAX : w->TabOrder(); };
+    std::stable_sort(kids.begin(), kids.end(),
+                     [&](const TWinControl* a, const TWinControl* b) { return key(a) < key(b); });
+    for (TWinControl* w : kids) {
+        if (w->Handle() && (w->Handle()->focusPolicy() & Qt::TabFocus))
+            chain.push_back(w->Handle());
+        ChainTabOrder(w, chain);
+    }
+}
+
+} // namespace
 
 void TForm::Loaded() {
     if (menu_) {
@@ -177,6 +214,11 @@ void TForm::Loaded() {
     }
     ApplyFont();
     ApplyClientSize();
+    std::vector<QWidget*> chain;
+    ChainTabOrder(this, chain);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    window_->firstFocus = chain.empty() ? nullptr : chain.front();
 }
 
 bool TForm::AcceptChild(TComponent* child) {
@@ -197,10 +239,46 @@ bool TForm::Showing() const {
 }
 
 void TForm::Close() {
-    if (Application && Application->MainForm() == this)
+    if (modalLoop_)
+        SetModalResult(mrCancel);
+    else if (Application && Application->MainForm() == this)
         Application->Terminate();
     else
         Hide();
+}
+
+void TForm::SetModalResult(TModalResult r) {
+    modalResult_ = r;
+    if (modalLoop_ && r != mrNone)
+        modalLoop_->exit();
+}
+
+TModalResult TForm::ShowModal() {
+    modalResult_ = mrNone;
+    auto ending = [] { return Application && Application->Terminated(); };
+    if (ending())
+        return mrCancel;
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    window_->setWindowModality(Qt::ApplicationModal);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    window_->RestoreFocus();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    // A handler may put mrNone back after a button set its result (the
+    // dialog refusing to close): the loop then goes on.
+    while (modalResult_ == mrNone && !ending())
+        loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    if (modalResult_ == mrNone)
+        modalResult_ = mrCancel;
+    window_->lastFocus = window_->focusWidget();
+    window_->hide();
+    window_->setWindowModality(Qt::NonModal);
+    if (before)
+        before->activateWindow();
+    return modalResult_;
 }
 
 TForm::FieldBinding TForm::BindField(const String& name, TComponent* c) {
@@ -330,7 +408,24 @@ struct Runtime::Impl {
     TApplication app;
 };
 
-Runtime::Runtime(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+namespace {
+
+// Without a display Qt would abort with a page of warnings: say it in one line.
+int& RequireDisplay(int& argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        const String name = argc > 0 ? TApplication::TitleFromFileName(argv[0]) : "razitko";
+        std::cerr << name << ": no display to open the window on (DISPLAY is not set)."
+                  << std::endl;
+        std::exit(1);
+    }
+    return argc;
+}
+
+} // namespace
+
+Runtime::Runtime(int& argc, char** argv)
+    : impl_(std::make_unique<Impl>(RequireDisplay(argc, argv), argv)) {}
 
 Runtime::~Runtime() = default;
 
