@@ -126,15 +126,6 @@ public:
         return firstV_ +
                2 * firstHolding(guess, n, [&](i64 k) { return rowEnd(firstV_ + 2 * k) >= u; });
     }
-    // The last row the walk reaches.
-    i64 lastRow() const {
-        const i64 n = (b() - firstV_) / 2 + 1;
-        return firstV_ +
-               2 * (firstHolding(
-                        n, n, [&](i64 k) { return k == n || rowStart(firstV_ + 2 * k) > lastU_; }) -
-                    1);
-    }
-
     // Zingl's error terms at a point of the walk. Far from the curve F needs
     // 128 unsigned bits, but on the walk it is small (about b^2 |u| + a^2 v),
     // so the wrapped difference is exact.
@@ -255,13 +246,12 @@ Rect walkQuarter(Surface& s, const Quarter& q, const Box& box, bool mirrorX, boo
 
 // The pixels strictly between the left and right outline of each row.
 Rect fillInterior(Surface& s, const Quarter& q, const Box& box, Pixel fill) {
-    const i64 lastRow = q.lastRow();
     const i64 yFirst = std::max<i64>(box.top, 0), yLast = std::min<i64>(box.bottom, s.height() - 1);
     Rect changed;
     for (i64 y = yFirst; y <= yLast; ++y) {
+        // Past the rows the walk reaches, the row's end lies at or past the
+        // middle, which leaves no interior.
         const i64 v = abs64(2 * (y - box.top) - q.b());
-        if (v > lastRow)
-            continue;
         const i64 end = (std::min(q.rowEnd(v), q.lastU()) + q.a()) / 2;
         const i64 from = std::max<i64>(box.left + end + 1, 0);
         const i64 to = std::min<i64>(box.right - end, s.width()); // exclusive
