@@ -52,7 +52,10 @@ void TForm1::Novy1Click(TObject* Sender) {
     FormCreate(Sender);
 }
 
-void TForm1::Uloit1Click(TObject* /*Sender*/) {}
+void TForm1::Uloit1Click(TObject* /*Sender*/) {
+    if (SavePictureDialog1->Execute())
+        Image1->Picture()->SaveToFile(SavePictureDialog1->FileName());
+}
 
 void TForm1::N71Click(TObject* /*Sender*/) {
     Application->Terminate();
@@ -62,7 +65,10 @@ void TForm1::Image1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, 
     StatusBar1->Panels(0)->SetText("[" + IntToStr(X) + ", " + IntToStr(Y) + "]");
 }
 
-void TForm1::Barva1Click(TObject* /*Sender*/) {}
+void TForm1::Barva1Click(TObject* /*Sender*/) {
+    if (ColorDialog1->Execute())
+        Image1->Canvas()->Pen()->SetColor(ColorDialog1->Color());
+}
 
 void TForm1::est1Click(TObject* /*Sender*/) {
     ShowMessage("Jenom test");

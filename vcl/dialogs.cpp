@@ -3,8 +3,21 @@
 #include "vcl/forms.h"
 #include "vcl/layout.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+
+#include <vector>
 
 namespace vcl {
 
@@ -18,23 +31,243 @@ void ShowMessage(const String& Msg) {
     box.exec();
 }
 
-TColorDialog::TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+void KeepNoSettings() {
+    static const bool done = [] {
+        // A folder below a device that is no folder: nothing can be read from
+        // there or made there, whoever runs the program.
+        const QString nowhere = QStringLiteral("/dev/null/razitko-keeps-no-settings");
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, nowhere);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+// Runs a dialog modally over the window the user was working in, which gets
+// the keyboard back when it closes.
+class ModalRun {
+public:
+    ModalRun() : before_(QApplication::activeWindow()) {}
+    ~ModalRun() {
+        if (before_ && before_->isVisible())
+            before_->activateWindow();
+    }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+    QWidget* Parent() const { return before_; }
+
+private:
+    QPointer<QWidget> before_;
+};
+
+QColor ToQColor(TColor color) {
+    const std::uint32_t rgb = ColorToRGB(color);
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                  static_cast<int>(rgb >> 16 & 0xFF));
+}
+
+TColor FromQColor(const QColor& c) {
+    return static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16);
+}
+
+} // namespace
+
+// ---- TColorDialog
+
+TColorDialog::TColorDialog(TComponent* AOwner) : TComponent(AOwner) {
+    KeepNoSettings();
+    custom_.fill(clWhite);
+}
+
 TColorDialog::~TColorDialog() = default;
 
 bool TColorDialog::Execute() {
-    return false;
+    KeepNoSettings();
+    // Qt's custom colours are shared by all its colour dialogs and change as
+    // soon as the user adds one: this dialog's own set goes in first, and a
+    // cancel puts it back.
+    const auto putCustomColors = [this] {
+        for (int i = 0; i < CustomColorCount; ++i)
+            QColorDialog::setCustomColor(i, ToQColor(custom_[static_cast<size_t>(i)]));
+    };
+    putCustomColors();
+    const ModalRun modal;
+    QColorDialog dialog(modal.Parent());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setCurrentColor(ToQColor(color_));
+    if (dialog.exec() != QDialog::Accepted) {
+        putCustomColors();
+        return false;
+    }
+    color_ = FromQColor(dialog.selectedColor());
+    for (int i = 0; i < CustomColorCount; ++i)
+        custom_[static_cast<size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    return true;
 }
 
-TSavePictureDialog::TSavePictureDialog(TComponent* AOwner) : TComponent(AOwner) {}
+// ---- TSavePictureDialog
+
+namespace {
+
+// The picture formats the graphics layer knows, in the order the filter
+// offers them.
+struct PictureFormat {
+    const char* description;
+    const char* extension;
+};
+constexpr PictureFormat kPictureFormats[] = {
+    {"Bitmaps", "bmp"}, {"Icons", "ico"}, {"Enhanced Metafiles", "emf"}, {"Metafiles", "wmf"}};
+
+String DefaultPictureFilter() {
+    String all;
+    for (const PictureFormat& f : kPictureFormats)
+        all += (all.empty() ? "*." : ";*.") + String(f.extension);
+    String filter = "All (" + all + ")|" + all;
+    for (const PictureFormat& f : kPictureFormats) {
+        const String pattern = "*." + String(f.extension);
+        filter += "|" + String(f.description) + " (" + pattern + ")|" + pattern;
+    }
+    return filter;
+}
+
+// One entry of a filter: the text shown and the same entry as Qt takes it,
+// "Description (*.a *.b)", since Qt separates patterns by blanks.
+struct FilterEntry {
+    QString shown;
+    QString qt;
+};
+
+std::vector<FilterEntry> ParseFilter(const String& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    std::vector<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& shown = parts[i];
+        QString name = shown;
+        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && name.trimmed().endsWith(QLatin1Char(')')))
+            name.truncate(open);
+        name = name.trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        entries.push_back({shown, name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                                      QLatin1Char(')')});
+    }
+    return entries;
+}
+
+// A small picture of a file that can be read as one; none for anything else.
+QPixmap PreviewOf(const QString& path, const QSize& box) {
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    constexpr qint64 kLargest = 64ll << 20; // pixels: beyond that a preview costs too much
+    if (!reader.canRead() || !size.isValid() ||
+        static_cast<qint64>(size.width()) * size.height() > kLargest)
+        return {};
+    if (size.width() > box.width() || size.height() > box.height())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// A preview beside the file list of whatever picture file is current in it.
+void AddPreview(QFileDialog& dialog) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("preview"));
+    preview->setFixedSize(168, 168);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), Qt::AlignTop);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     [preview](const QString& path) {
+                         const QPixmap p = PreviewOf(path, preview->contentsRect().size());
+                         if (p.isNull())
+                             preview->clear();
+                         else
+                             preview->setPixmap(p);
+                     });
+}
+
+} // namespace
+
+TSavePictureDialog::TSavePictureDialog(TComponent* AOwner)
+    : TComponent(AOwner), filter_(DefaultPictureFilter()) {
+    KeepNoSettings();
+}
+
 TSavePictureDialog::~TSavePictureDialog() = default;
 
 bool TSavePictureDialog::Execute() {
-    return false;
+    KeepNoSettings();
+    const std::vector<FilterEntry> entries = ParseFilter(filter_);
+    QStringList qtFilters;
+    for (const FilterEntry& e : entries)
+        qtFilters << e.qt;
+
+    const ModalRun modal;
+    QFileDialog dialog(modal.Parent());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+    dialog.setNameFilters(qtFilters);
+    const int index = filterIndex_ >= 1 && filterIndex_ <= qtFilters.size() ? filterIndex_ : 1;
+    if (!qtFilters.isEmpty())
+        dialog.selectNameFilter(qtFilters[index - 1]);
+    // After the filter: choosing one must not alter the name offered.
+    if (!fileName_.empty()) {
+        const QFileInfo last(QString::fromStdString(fileName_));
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    }
+
+    // Qt's list of types shows its own form of the patterns and, on a choice,
+    // swaps the typed name's extension for the type's. Here the list shows
+    // the entries as given and a choice only filters the files listed.
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (types && name && types->count() == static_cast<int>(entries.size())) {
+        for (int i = 0; i < types->count(); ++i)
+            types->setItemText(i, entries[static_cast<size_t>(i)].shown);
+        QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
+        QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, name](int i) {
+            const QString typed = name->text();
+            dialog.selectNameFilter(types->itemText(i));
+            if (name->text() != typed)
+                name->setText(typed);
+        });
+    }
+    AddPreview(dialog);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileName_ = chosen.first().toStdString();
+    const int entry = types ? types->currentIndex()
+                            : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
+    if (entry >= 0 && entry < qtFilters.size())
+        filterIndex_ = entry + 1;
+    return true;
 }
 
 void RegisterDialogClasses(layout::Registry& reg) {
-    layout::RegisterClass<TColorDialog>(reg, "TColorDialog", "");
-    layout::RegisterClass<TSavePictureDialog>(reg, "TSavePictureDialog", "");
+    layout::RegisterClass<TColorDialog>(reg, "TColorDialog", "")
+        .Int("Color", &TColorDialog::SetColor);
+    layout::RegisterClass<TSavePictureDialog>(reg, "TSavePictureDialog", "")
+        .Str("FileName", &TSavePictureDialog::SetFileName)
+        .Str("Filter", &TSavePictureDialog::SetFilter)
+        .Int("FilterIndex", &TSavePictureDialog::SetFilterIndex);
 }
 
 } // namespace vcl

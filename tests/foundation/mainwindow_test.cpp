@@ -187,9 +187,18 @@ private slots:
         QCOMPARE(tests, (QStringList{"&Test 1", "&Test 2", "&Test 3"}));
 
         // Alt+B runs Barva at once; Alt+S opens Soubor, whose N runs Novy.
+        // (Barva opens the modal colour dialog: Esc cancels it.)
         QSignalSpy barva(Form1->Barva1->MenuAction(), &QAction::triggered);
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        cancel.start(5);
         QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
+        cancel.stop();
         QTRY_COMPARE(barva.count(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window())); // back from the dialog
 
         PaintPixel(10, 20);
         QSignalSpy novy(Form1->Novy1->MenuAction(), &QAction::triggered);
