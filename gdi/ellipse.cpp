@@ -97,7 +97,8 @@ public:
         const i128 room = static_cast<i128>(b2_) - static_cast<i128>(v + 2) * (v + 2);
         if (room < 0)
             return true;
-        const u64 w = static_cast<u64>((u + 1) * (u + 1)) + 1;
+        const u64 off = static_cast<u64>(abs64(u + 1));
+        const u64 w = off * off + 1; // below 2^64: |u + 1| < a
         return mul128(b2_, w) >= mul128(a2_, static_cast<u64>(room));
     }
 
@@ -184,21 +185,30 @@ private:
     i64 firstV_, lastU_;
 };
 
-// The part of the surface a quarter sees: for its mirror image, the ranges of
-// u and v whose pixels lie on the surface.
-struct Window {
-    i64 uLo, uHi, vLo, vHi;
-};
-
 struct Box {
     i64 left, top, right, bottom; // inclusive
 };
 
-// Draws the part of one quarter that lies in the window; returns what changed.
-Rect walkQuarter(Surface& s, const Quarter& q, const Box& box, bool mirrorX, bool mirrorY,
-                 const Window& w, Pixel pen) {
-    const i64 uLo = std::max(w.uLo, q.firstU()), uHi = std::min(w.uHi, q.lastU());
-    const i64 vLo = std::max(w.vLo, q.firstV()), vHi = w.vHi;
+// One axis of a quarter's mirror image: the walk's offset t from the middle
+// (u or v) is the pixel first + (t + d) / 2, or last - (t + d) / 2 when the
+// image is mirrored, where d is the box's extent less one (a or b).
+struct Axis {
+    i64 first, last, d;
+    bool mirrored;
+
+    i64 pixel(i64 t) const { return mirrored ? last - (t + d) / 2 : first + (t + d) / 2; }
+    i64 step() const { return mirrored ? -1 : 1; }
+    // The offsets whose pixels lie in [0, size).
+    i64 lowest(i64 size) const { return mirrored ? 2 * (last - size + 1) - d : -2 * first - d; }
+    i64 highest(i64 size) const { return mirrored ? 2 * last - d : 2 * (size - 1 - first) - d; }
+};
+
+// Draws the part of one quarter's image that lies on the surface; returns
+// what changed.
+Rect walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, Pixel pen) {
+    const i64 uLo = std::max(ax.lowest(s.width()), q.firstU());
+    const i64 uHi = std::min(ax.highest(s.width()), q.lastU());
+    const i64 vLo = std::max(ay.lowest(s.height()), q.firstV()), vHi = ay.highest(s.height());
     if (uLo > uHi || vLo > vHi)
         return {};
     // Where the walk enters the window: the later of where it reaches its
@@ -211,9 +221,8 @@ Rect walkQuarter(Surface& s, const Quarter& q, const Box& box, bool mirrorX, boo
     if (u > uHi || v > vHi)
         return {};
 
-    const i64 dx = mirrorX ? -1 : 1, dy = mirrorY ? -1 : 1;
-    i64 x = mirrorX ? box.right - (u + q.a()) / 2 : box.left + (u + q.a()) / 2;
-    i64 y = mirrorY ? box.bottom - (v + q.b()) / 2 : box.top + (v + q.b()) / 2;
+    const i64 dx = ax.step(), dy = ay.step();
+    i64 x = ax.pixel(u), y = ay.pixel(v);
     const i64 x0 = x, y0 = y;
 
     i128 err = q.error(u, v);
@@ -281,29 +290,13 @@ Rect drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, 
     if (fill)
         changed = fillInterior(s, q, box, *fill);
 
-    const i64 w = s.width(), h = s.height();
-    if (w == 0 || h == 0)
+    if (s.width() == 0 || s.height() == 0)
         return changed;
-    // u = 2 (x - left) - a on the left, 2 (right - x) - a on the right; v alike.
-    const i64 a = q.a(), b = q.b();
     for (const bool mirrorX : {false, true})
         for (const bool mirrorY : {false, true}) {
-            Window win;
-            if (mirrorX) {
-                win.uLo = 2 * (box.right - (w - 1)) - a;
-                win.uHi = 2 * box.right - a;
-            } else {
-                win.uLo = -2 * box.left - a;
-                win.uHi = 2 * (w - 1 - box.left) - a;
-            }
-            if (mirrorY) {
-                win.vLo = 2 * (box.bottom - (h - 1)) - b;
-                win.vHi = 2 * box.bottom - b;
-            } else {
-                win.vLo = -2 * box.top - b;
-                win.vHi = 2 * (h - 1 - box.top) - b;
-            }
-            changed = unite(changed, walkQuarter(s, q, box, mirrorX, mirrorY, win, pen));
+            const Axis ax{box.left, box.right, q.a(), mirrorX};
+            const Axis ay{box.top, box.bottom, q.b(), mirrorY};
+            changed = unite(changed, walkQuarter(s, q, ax, ay, pen));
         }
     return changed;
 }
