@@ -1,8 +1,9 @@
 // The ellipse outline is Zingl's integer ellipse-in-rectangle walk over the
 // box without its right column and bottom row, one quarter mirrored into the
-// four corners, as the device draws it: a step across (x) is taken on the
-// walk's own error test alone, and the walk stops when it reaches the middle
-// column, with no extra pixels for the tips of very flat ellipses.
+// four corners, as the device draws it: a step in x is decided by the test
+// 2e >= dx alone (the published walk adds a second test), and the walk stops
+// when it passes the middle column, with no extra pixels for the tips of very
+// flat ellipses.
 //
 // Every decision of the walk is the sign of a quadratic in the current point,
 // so where the outline crosses a row or column can be computed directly. Each
@@ -85,14 +86,7 @@ public:
     i64 firstV() const { return firstV_; }
     i64 lastU() const { return lastU_; } // the middle column: the walk ends past it
 
-    // The two decisions at a point of the walk (firstU <= u <= lastU, v <= b).
-    bool stepsAlong(i64 u, i64 v) const {
-        const i128 room = static_cast<i128>(b2_) - static_cast<i128>(v + 1) * (v + 1) - 1;
-        if (room < 0)
-            return false;
-        const u64 bu = b_ * static_cast<u64>(abs64(u + 2));
-        return mul128(bu, bu) <= mul128(a2_, static_cast<u64>(room));
-    }
+    // The decision to step across at a point of the walk (u <= lastU, v <= b).
     bool stepsAcross(i64 u, i64 v) const {
         const i128 room = static_cast<i128>(b2_) - static_cast<i128>(v + 2) * (v + 2);
         if (room < 0)
