@@ -3,7 +3,9 @@
 // once it is up.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,11 +24,12 @@ struct SeenBox {
 // Closes each box that appears while `open` runs with `closeKey`.
 inline SeenBox WatchBoxes(const std::function<void()>& open, int closeKey = Qt::Key_Escape) {
     SeenBox seen;
+    QPointer<QMessageBox> closing; // the box the close key went to
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        if (!box || !box->isVisible() || box == closing)
             return;
         ++seen.count;
         seen.title = box->windowTitle();
@@ -37,7 +40,12 @@ inline SeenBox WatchBoxes(const std::function<void()>& open, int closeKey = Qt::
                                     box->defaultButton() == box->buttons().first() &&
                                     box->escapeButton() == box->buttons().first() &&
                                     box->buttons().first() == box->button(QMessageBox::Ok);
-        QTest::keyClick(box, static_cast<Qt::Key>(closeKey));
+        // Posted, not sent: the key then reaches the box from its own
+        // message loop, never before that loop runs.
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, closeKey, Qt::NoModifier));
+        QCoreApplication::postEvent(box,
+                                    new QKeyEvent(QEvent::KeyRelease, closeKey, Qt::NoModifier));
+        closing = box;
     });
     timer.start();
     open();

@@ -191,8 +191,9 @@ private slots:
         QSignalSpy barva(Form1->Barva1->MenuAction(), &QAction::triggered);
         QTimer cancel;
         QObject::connect(&cancel, &QTimer::timeout, [] {
+            // Queued, so that it reaches the dialog from its own loop.
             if (QWidget* dialog = QApplication::activeModalWidget())
-                QTest::keyClick(dialog, Qt::Key_Escape);
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         });
         cancel.start(5);
         QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
