@@ -170,30 +170,6 @@ TEST(Ellipse, BoxesAroundTheSurfaceMatchTheFullWalk) {
     }
 }
 
-TEST(Ellipse, SmallBoxesAreSymmetricAboutTheirCentre) {
-    // Also: nothing outside the box, and the interior only between outlines.
-    for (i64 w = 3; w <= 41; ++w)
-        for (i64 h = 3; h <= 41; ++h) {
-            const std::int32_t left = 17, top = 9;
-            gdi::Surface s = paper(kW, kH);
-            gdi::drawEllipse(s, left, top, static_cast<std::int32_t>(left + w),
-                             static_cast<std::int32_t>(top + h), kPen, kFill);
-            for (std::int32_t y = 0; y < kH; ++y)
-                for (std::int32_t x = 0; x < kW; ++x) {
-                    const bool inBox = x >= left && x < left + w && y >= top && y < top + h;
-                    const gdi::Pixel p = s.pixel(x, y);
-                    if (!inBox) {
-                        ASSERT_EQ(p, kPaper) << w << " x " << h << " at " << x << ", " << y;
-                        continue;
-                    }
-                    const auto mx = static_cast<std::int32_t>(2 * left + w - 1 - x);
-                    const auto my = static_cast<std::int32_t>(2 * top + h - 1 - y);
-                    ASSERT_EQ(p, s.pixel(mx, y)) << w << " x " << h << " at " << x << ", " << y;
-                    ASSERT_EQ(p, s.pixel(x, my)) << w << " x " << h << " at " << x << ", " << y;
-                }
-        }
-}
-
 // Draws the box both as given and mirrored left to right about the surface's
 // middle; the two pictures must be mirror images. Returns the first picture.
 gdi::Surface expectMirrorImage(i64 x1, i64 y1, i64 x2, i64 y2, std::optional<gdi::Pixel> fill) {
@@ -248,6 +224,32 @@ gdi::Surface expectMirrorImage(i64 x1, i64 y1, i64 x2, i64 y2, std::optional<gdi
                    << "row " << y << " is not outline-interior-outline";
     }
     return ::testing::AssertionSuccess();
+}
+
+TEST(Ellipse, SmallBoxesAreSymmetricAboutTheirCentre) {
+    // Also: nothing outside the box, and the interior exactly between outlines.
+    constexpr std::int32_t w0 = 61, h0 = 53; // room for every box below
+    for (i64 w = 3; w <= 41; ++w)
+        for (i64 h = 3; h <= 41; ++h) {
+            const std::int32_t left = 17, top = 9;
+            gdi::Surface s = paper(w0, h0);
+            gdi::drawEllipse(s, left, top, static_cast<std::int32_t>(left + w),
+                             static_cast<std::int32_t>(top + h), kPen, kFill);
+            ASSERT_TRUE(rowsAreOutlineFillOutline(s)) << w << " x " << h;
+            for (std::int32_t y = 0; y < h0; ++y)
+                for (std::int32_t x = 0; x < w0; ++x) {
+                    const bool inBox = x >= left && x < left + w && y >= top && y < top + h;
+                    const gdi::Pixel p = s.pixel(x, y);
+                    if (!inBox) {
+                        ASSERT_EQ(p, kPaper) << w << " x " << h << " at " << x << ", " << y;
+                        continue;
+                    }
+                    const auto mx = static_cast<std::int32_t>(2 * left + w - 1 - x);
+                    const auto my = static_cast<std::int32_t>(2 * top + h - 1 - y);
+                    ASSERT_EQ(p, s.pixel(mx, y)) << w << " x " << h << " at " << x << ", " << y;
+                    ASSERT_EQ(p, s.pixel(x, my)) << w << " x " << h << " at " << x << ", " << y;
+                }
+        }
 }
 
 TEST(Ellipse, ExtremeBoxesAreMirrorImagesAndFillExactlyToTheOutline) {
