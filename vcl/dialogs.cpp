@@ -50,7 +50,11 @@ namespace {
 // the keyboard back when it closes.
 class ModalRun {
 public:
-    ModalRun() : before_(QApplication::activeWindow()) {}
+    // Between two dialogs the main window may not have the keyboard back yet.
+    ModalRun() : before_(QApplication::activeWindow()) {
+        if (!before_ && Application && Application->MainForm())
+            before_ = Application->MainForm()->Window();
+    }
     ~ModalRun() {
         if (before_ && before_->isVisible())
             before_->activateWindow();
@@ -175,8 +179,9 @@ QPixmap PreviewOf(const QString& path, const QSize& box) {
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
-// A preview beside the file list of whatever picture file is current in it.
-void AddPreview(QFileDialog& dialog) {
+// A preview beside the file list of the picture file current in the list or
+// named in the name field.
+void AddPreview(QFileDialog& dialog, QLineEdit* name) {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)
         return;
@@ -186,14 +191,21 @@ void AddPreview(QFileDialog& dialog) {
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameShape(QFrame::StyledPanel);
     grid->addWidget(preview, 1, grid->columnCount(), Qt::AlignTop);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
-                     [preview](const QString& path) {
-                         const QPixmap p = PreviewOf(path, preview->contentsRect().size());
-                         if (p.isNull())
-                             preview->clear();
-                         else
-                             preview->setPixmap(p);
-                     });
+    const auto show = [preview](const QString& path) {
+        const QPixmap p = PreviewOf(path, preview->contentsRect().size());
+        if (p.isNull())
+            preview->clear();
+        else
+            preview->setPixmap(p);
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
+    if (name) {
+        const auto showNamed = [&dialog, name, show] {
+            show(dialog.directory().absoluteFilePath(name->text()));
+        };
+        QObject::connect(name, &QLineEdit::textChanged, preview, showNamed);
+        showNamed();
+    }
 }
 
 } // namespace
@@ -246,7 +258,7 @@ bool TSavePictureDialog::Execute() {
                 name->setText(typed);
         });
     }
-    AddPreview(dialog);
+    AddPreview(dialog, name);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

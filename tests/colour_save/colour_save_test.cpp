@@ -1,0 +1,636 @@
+// The pen colour and the save commands, driven through their modal dialogs
+// with key presses and clicks while the dialogs are up.
+
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "modal.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <array>
+#include <csignal>
+
+#include <sys/resource.h>
+
+using namespace vcl;
+
+namespace {
+
+constexpr int kWidth = 866;
+constexpr int kHeight = 550;
+
+// Types text key by key, also letters that have no key code of their own.
+void Type(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(w, static_cast<char>(ch.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), {});
+        }
+    }
+}
+
+// ---- colours
+
+using Customs = std::array<TColor, TColorDialog::CustomColorCount>;
+
+Customs OwnCustoms() {
+    Customs c{};
+    for (int i = 0; i < TColorDialog::CustomColorCount; ++i)
+        c[static_cast<size_t>(i)] = Form1->ColorDialog1->CustomColor(i);
+    return c;
+}
+
+// Qt's shared custom colours, as the open dialog shows them.
+Customs QtCustoms() {
+    Customs c{};
+    for (int i = 0; i < TColorDialog::CustomColorCount; ++i) {
+        const QColor q = QColorDialog::customColor(i);
+        c[static_cast<size_t>(i)] = q.red() | q.green() << 8 | q.blue() << 16;
+    }
+    return c;
+}
+
+Customs AllWhite() {
+    Customs c{};
+    c.fill(clWhite);
+    return c;
+}
+
+QString Hex(TColor c) {
+    return QStringLiteral("0x%1").arg(static_cast<uint>(c), 6, 16, QLatin1Char('0'));
+}
+
+QString Hex(const Customs& c) {
+    QStringList parts;
+    for (TColor v : c)
+        parts << Hex(v);
+    return parts.join(' ');
+}
+
+// What a colour dialog showed when it came up.
+struct ColourOffer {
+    TColor current = -1;
+    Customs customs{};
+    bool modalOverMain = false;
+};
+
+// The dialog's "#rrggbb" field (the spin boxes have line edits of their own).
+QLineEdit* HtmlField(QColorDialog& d) {
+    for (QLineEdit* e : d.findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+            return e;
+    return nullptr;
+}
+
+QPushButton* ButtonWithText(QWidget& d, const QString& part) {
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+        if (b->text().remove('&').contains(part, Qt::CaseInsensitive))
+            return b;
+    return nullptr;
+}
+
+enum class Then { Confirm, Cancel, CancelByButton };
+
+// Notes what the dialog offers; types `html` into its colour field unless it
+// is empty; clicks "Add to Custom Colors" when `addCustom`; then confirms
+// (Enter) or cancels (Esc, or a click on Cancel). `during` receives Qt's
+// custom colours just before the dialog closes.
+std::function<void(QColorDialog&)> AnswerColour(ColourOffer& offer, const QString& html,
+                                                bool addCustom, Then then, Customs* during) {
+    return [&offer, html, addCustom, then, during](QColorDialog& d) {
+        QVERIFY(QTest::qWaitForWindowActive(&d)); // the keyboard is the dialog's
+        const QColor c = d.currentColor();
+        offer.current = c.red() | c.green() << 8 | c.blue() << 16;
+        offer.customs = QtCustoms();
+        offer.modalOverMain = d.isModal() && d.parentWidget() == Form1->Window();
+        QLineEdit* field = HtmlField(d);
+        QVERIFY(field);
+        if (!html.isEmpty()) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            Type(field, html);
+        }
+        if (addCustom) {
+            QPushButton* add = ButtonWithText(d, QStringLiteral("Custom"));
+            QVERIFY(add);
+            QTest::mouseClick(add, Qt::LeftButton);
+        }
+        if (during)
+            *during = QtCustoms();
+        switch (then) {
+        case Then::Confirm:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case Then::Cancel:
+            QTest::keyClick(field, Qt::Key_Escape);
+            break;
+        case Then::CancelByButton: {
+            auto* box = d.findChild<QDialogButtonBox*>();
+            QVERIFY(box && box->button(QDialogButtonBox::Cancel));
+            QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            break;
+        }
+        }
+    };
+}
+
+// The user picks "&Barva" with Alt+B in the main window.
+void ChooseBarva() {
+    if (QTest::qWaitForWindowActive(Form1->Window()))
+        QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
+}
+
+TColor PenColor() {
+    return Form1->Image1->Canvas()->Pen()->Color();
+}
+
+gdi::Pixel SurfacePixel(int x, int y) {
+    return Form1->Image1->Picture()->Bitmap()->Surface().pixel(x, y);
+}
+
+// ---- pictures and files
+
+// Clears, then paints boxes of different colours at places with no
+// symmetry, touching the four edges; `variant` shifts them and their colours.
+void DrawPicture(int variant) {
+    Form1->Novy1->Click();
+    TCanvas* c = Form1->Image1->Canvas();
+    const struct {
+        TRect r;
+        TColor color;
+    } boxes[] = {{Rect(0, 0, 7, 3), 0x123456},
+                 {Rect(859 - variant, 547, 866, 550), 0x0000F0},
+                 {Rect(101, 13 + variant, 433, 29), 0x00C000},
+                 {Rect(3, 500, 5, 549 - variant), 0xA00000},
+                 {Rect(865, 0, 866, 1), 0x010203 * (variant + 1)}};
+    for (const auto& b : boxes) {
+        c->Brush()->SetColor(b.color + variant);
+        c->FillRect(b.r);
+    }
+    c->Brush()->SetColor(clWhite);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint32 Le32(const QByteArray& b, int at) {
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<quint8>(b[at + i]);
+    return v;
+}
+
+// Empty when the file holds the whole surface as it is now: a BMP at 32
+// bits per pixel, bottom row first; otherwise what differs.
+QString DiffersFromSurface(const QString& path) {
+    const QByteArray b = ReadAll(path);
+    const int rowBytes = kWidth * 4;
+    const int size = 54 + rowBytes * kHeight;
+    if (b.size() != size)
+        return QStringLiteral("size %1, not %2").arg(b.size()).arg(size);
+    if (!b.startsWith("BM") || Le32(b, 2) != static_cast<quint32>(size) || Le32(b, 10) != 54 ||
+        Le32(b, 14) != 40 || Le32(b, 18) != kWidth || Le32(b, 22) != kHeight ||
+        (Le32(b, 26) & 0xFFFF) != 1 || (Le32(b, 26) >> 16) != 32 || Le32(b, 30) != 0)
+        return QStringLiteral("header %1").arg(QString::fromLatin1(b.left(54).toHex(' ')));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const quint32 stored = Le32(b, 54 + (kHeight - 1 - y) * rowBytes + 4 * x);
+            if (stored != SurfacePixel(x, y))
+                return QStringLiteral("pixel %1,%2 is %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(stored, 8, 16, QLatin1Char('0'))
+                    .arg(SurfacePixel(x, y), 8, 16, QLatin1Char('0'));
+        }
+    return {};
+}
+
+QStringList Listing(const QString& dir) {
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What a save dialog showed when it came up.
+struct SaveOffer {
+    QString directory;
+    QString name;
+    QStringList types;
+    int type = -1;
+    QStringList qtFilter; // the patterns Qt lists the files by
+    bool modalOverMain = false;
+    bool resizable = false;
+    bool asksBeforeReplacing = true;
+    QString defaultSuffix = "?";
+    int checkBoxes = -1;
+    bool hasPreview = false;
+};
+
+QLineEdit* NameField(QFileDialog& d) {
+    return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QComboBox* TypeList(QFileDialog& d) {
+    return d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
+
+void NoteOffer(QFileDialog& d, SaveOffer& offer) {
+    offer.directory = d.directory().absolutePath();
+    offer.name = NameField(d)->text();
+    QComboBox* types = TypeList(d);
+    for (int i = 0; i < types->count(); ++i)
+        offer.types << types->itemText(i);
+    offer.type = types->currentIndex();
+    if (auto* model = d.findChild<QFileSystemModel*>())
+        offer.qtFilter = model->nameFilters();
+    offer.modalOverMain = d.isModal() && d.parentWidget() == Form1->Window();
+    offer.resizable = d.isSizeGripEnabled();
+    offer.asksBeforeReplacing = !d.testOption(QFileDialog::DontConfirmOverwrite);
+    offer.defaultSuffix = d.defaultSuffix();
+    offer.checkBoxes = static_cast<int>(d.findChildren<QCheckBox*>().size());
+    offer.hasPreview = d.findChild<QLabel*>(QStringLiteral("preview")) != nullptr;
+}
+
+// Notes the offer, picks the type list's entry `type` by arrow keys when it
+// is not negative, types `name` over the offered one unless it is null, and
+// presses Enter; or Esc when `cancel`.
+std::function<void(QFileDialog&)> AnswerSave(SaveOffer& offer, const QString& name, int type = -1,
+                                             bool cancel = false) {
+    return [&offer, name, type, cancel](QFileDialog& d) {
+        QVERIFY(QTest::qWaitForWindowActive(&d)); // the keyboard is the dialog's
+        NoteOffer(d, offer);
+        QLineEdit* field = NameField(d);
+        if (!name.isNull()) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTRY_VERIFY(field->hasFocus()); // else the dialog takes no typed name
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            Type(field, name);
+        }
+        if (type >= 0) {
+            QComboBox* types = TypeList(d);
+            types->setFocus();
+            while (types->currentIndex() < type)
+                QTest::keyClick(types, Qt::Key_Down);
+            while (types->currentIndex() > type)
+                QTest::keyClick(types, Qt::Key_Up);
+            if (auto* model = d.findChild<QFileSystemModel*>())
+                offer.qtFilter = model->nameFilters();
+            field->setFocus();
+        }
+        QTest::keyClick(field, cancel ? Qt::Key_Escape : Qt::Key_Return);
+    };
+}
+
+// The user clicks the second tool button.
+void ClickSaveButton() {
+    QTest::mouseClick(Form1->ToolButton2->Handle(), Qt::LeftButton, {}, QPoint(11, 11));
+}
+
+// Writes stop after `bytes` bytes in this process while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+const char* const kChildRun = "--answer-both-dialogs";
+
+} // namespace
+
+class ColourSaveTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString In(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
+        QApplication::setActiveWindow(Form1->Window());
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        // The save dialog starts in the working folder: make it ours.
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void colourConfirmedCancelledAndKept() {
+        QCOMPARE(PenColor(), clBlack);
+        QCOMPARE(Form1->ColorDialog1->Color(), clBlack);
+        QCOMPARE(Hex(OwnCustoms()), Hex(AllWhite()));
+
+        // First opening: black, no custom colours; a colour typed and added.
+        ColourOffer offer;
+        Answered a = RunAnswering<QColorDialog>(
+            ChooseBarva, AnswerColour(offer, "#12a4c8", true, Then::Confirm, nullptr));
+        QCOMPARE(a.dialogs, 1);
+        QVERIFY(a.boxes.isEmpty());
+        QCOMPARE(Hex(offer.current), Hex(clBlack));
+        QCOMPARE(Hex(offer.customs), Hex(AllWhite()));
+        QVERIFY(offer.modalOverMain);
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        const TColor chosen = 0xC8A412;
+        QCOMPARE(Hex(Form1->ColorDialog1->Color()), Hex(chosen));
+        QCOMPARE(Hex(PenColor()), Hex(chosen));
+        const Customs kept = OwnCustoms();
+        QCOMPARE(std::count(kept.begin(), kept.end(), chosen), 1);
+        QCOMPARE(std::count(kept.begin(), kept.end(), clWhite), 15);
+
+        // Later outlines take the pen; the clear still paints white.
+        TCanvas* c = Form1->Image1->Canvas();
+        c->MoveTo(20, 31);
+        c->LineTo(41, 31);
+        QCOMPARE(SurfacePixel(20, 31), gdi::pixelFromColor(chosen));
+        Form1->Novy1->Click();
+        QCOMPARE(SurfacePixel(20, 31), gdi::kWhite);
+
+        // Cancelled after another colour was typed and added: nothing changes,
+        // and Qt's shared custom colours are put back as well.
+        for (Then cancel : {Then::Cancel, Then::CancelByButton}) {
+            Customs during{};
+            a = RunAnswering<QColorDialog>(ChooseBarva,
+                                           AnswerColour(offer, "#ff0000", true, cancel, &during));
+            QCOMPARE(a.dialogs, 1);
+            QCOMPARE(Hex(offer.current), Hex(chosen));
+            QCOMPARE(Hex(offer.customs), Hex(kept));
+            QVERIFY2(std::count(during.begin(), during.end(), clRed) == 1, qPrintable(Hex(during)));
+            QCOMPARE(Hex(Form1->ColorDialog1->Color()), Hex(chosen));
+            QCOMPARE(Hex(PenColor()), Hex(chosen));
+            QCOMPARE(Hex(OwnCustoms()), Hex(kept));
+            QCOMPARE(Hex(QtCustoms()), Hex(kept));
+            QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        }
+
+        // Confirmed as offered: the same colour, the same custom colours.
+        a = RunAnswering<QColorDialog>(ChooseBarva,
+                                       AnswerColour(offer, "", false, Then::Confirm, nullptr));
+        QCOMPARE(Hex(offer.current), Hex(chosen));
+        QCOMPARE(Hex(offer.customs), Hex(kept));
+        QCOMPARE(Hex(PenColor()), Hex(chosen));
+        QCOMPARE(Hex(OwnCustoms()), Hex(kept));
+
+        // Back to black through the dialog, for the tests that follow.
+        RunAnswering<QColorDialog>(ChooseBarva,
+                                   AnswerColour(offer, "#000000", false, Then::Confirm, nullptr));
+        QCOMPARE(PenColor(), clBlack);
+    }
+
+    void saveDialogOffersItsSettings() {
+        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), QString());
+        QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 1);
+        SaveOffer offer;
+        const Answered a = RunAnswering<QFileDialog>([] { Form1->Uloit1->MenuAction()->trigger(); },
+                                                     AnswerSave(offer, {}, -1, true));
+        QCOMPARE(a.dialogs, 1);
+        QCOMPARE(offer.types,
+                 (QStringList{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+                              "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"}));
+        QCOMPARE(offer.type, 0);
+        QCOMPARE(offer.qtFilter, (QStringList{"*.bmp", "*.ico", "*.emf", "*.wmf"}));
+        QCOMPARE(offer.name, QString());
+        QCOMPARE(offer.directory, QDir(dir_.path()).absolutePath());
+        QVERIFY(offer.modalOverMain);
+        QVERIFY(offer.resizable);
+        QVERIFY(!offer.asksBeforeReplacing);
+        QCOMPARE(offer.defaultSuffix, QString());
+        QCOMPARE(offer.checkBoxes, 0);
+        QVERIFY(offer.hasPreview);
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        // Cancelled: nothing written, nothing remembered.
+        QCOMPARE(Listing(dir_.path()), QStringList());
+        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), QString());
+    }
+
+    void savesTheWholePictureAsBmpUnderTheNameGiven_data() {
+        QTest::addColumn<QString>("typed");     // relative to the dialog's folder
+        QTest::addColumn<QByteArray>("before"); // the file's content before, if any
+        QTest::newRow("new name") << "Obrázek 1.bmp" << QByteArray();
+        QTest::newRow("existing file") << "old.bmp" << QByteArray("an older picture");
+        QTest::newRow("no extension") << "picture" << QByteArray();
+        QTest::newRow("icon name") << "stamp.ico" << QByteArray();
+        QTest::newRow("metafile name") << "x.WMF" << QByteArray("\x01\x00\x09\x00", 4);
+    }
+    void savesTheWholePictureAsBmpUnderTheNameGiven() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, before);
+        QTemporaryDir folder;
+        Form1->SavePictureDialog1->SetFileName("");
+        const QString path = folder.filePath(typed);
+        if (!before.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        DrawPicture(static_cast<int>(typed.size()));
+
+        SaveOffer offer;
+        const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, path));
+        QCOMPARE(a.dialogs, 1);
+        QVERIFY(a.boxes.isEmpty()); // no question before replacing, no error
+        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
+        QCOMPARE(Listing(folder.path()), QStringList{typed});
+        QCOMPARE(DiffersFromSurface(path), QString());
+    }
+
+    void remembersThePathAndTheType() {
+        DrawPicture(1);
+        SaveOffer offer;
+        // "Icons" chosen after the name was typed: the name stays as typed,
+        // only the listing changes.
+        Answered a =
+            RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In("keep.bmp"), 2));
+        QCOMPARE(offer.qtFilter, QStringList{"*.ico"});
+        QCOMPARE(a.boxes.size(), 0);
+        const QString path = In("keep.bmp");
+        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
+        QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 3);
+        QCOMPARE(DiffersFromSurface(path), QString());
+
+        // The next opening offers the path and the type again, from another
+        // working folder; Enter replaces the file with today's picture.
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        DrawPicture(7);
+        a = RunAnswering<QFileDialog>([] { Form1->Uloit1->Click(); }, AnswerSave(offer, {}));
+        QCOMPARE(a.dialogs, 1);
+        QCOMPARE(offer.directory, QDir(dir_.path()).absolutePath());
+        QCOMPARE(offer.name, QString("keep.bmp"));
+        QCOMPARE(offer.type, 2);
+        QCOMPARE(offer.qtFilter, QStringList{"*.ico"});
+        QCOMPARE(a.boxes.size(), 0);
+        QCOMPARE(DiffersFromSurface(path), QString());
+        QCOMPARE(Listing(elsewhere.path()), QStringList());
+
+        // A cancelled opening keeps both.
+        a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In("other.bmp"), 0, true));
+        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
+        QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 3);
+        QVERIFY(!QFile::exists(In("other.bmp")));
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
+    void previewShowsTheCurrentPicture() {
+        // keep.bmp, left by the test above, is offered and current in the list.
+        QLabel* preview = nullptr;
+        bool shown = false;
+        const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, [&](QFileDialog& d) {
+            preview = d.findChild<QLabel*>(QStringLiteral("preview"));
+            QTRY_VERIFY_WITH_TIMEOUT(!preview->pixmap().isNull(), 3000);
+            shown = true;
+            const QSize s = preview->pixmap().size();
+            QVERIFY(s.width() <= preview->width() && s.height() <= preview->height());
+            QCOMPARE(s.width() * kHeight / kWidth, s.height());
+            QTest::keyClick(NameField(d), Qt::Key_Escape);
+        });
+        QCOMPARE(a.dialogs, 1);
+        QVERIFY(shown);
+    }
+
+    void failuresAreReportedAndLoseNothing() {
+        QFile old(In("held.bmp"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old picture");
+        old.close();
+        const QStringList listed = Listing(dir_.path());
+        DrawPicture(3);
+        const gdi::Pixel marked = SurfacePixel(0, 0);
+
+        const struct {
+            QString typed;
+            QString message;
+            rlim_t limit; // file-size limit, 0 for none
+        } cases[] = {
+            {"missing/x.bmp",
+             "Cannot create file \"" + In("missing/x.bmp") + "\". No such file or directory.", 0},
+            {"held.bmp/x.bmp",
+             "Cannot create file \"" + In("held.bmp/x.bmp") + "\". Not a directory.", 0},
+            {"held.bmp", "Stream write error.", 4001},
+        };
+        for (const auto& c : cases) {
+            SaveOffer offer;
+            Answered a;
+            {
+                std::unique_ptr<FileSizeLimit> limit;
+                if (c.limit)
+                    limit = std::make_unique<FileSizeLimit>(c.limit);
+                a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In(c.typed)));
+            }
+            QCOMPARE(a.dialogs, 1);
+            QCOMPARE(a.boxes.size(), 1);
+            QCOMPARE(a.boxes[0].text, c.message);
+            QCOMPARE(a.boxes[0].icon, QMessageBox::Critical);
+            QCOMPARE(a.boxes[0].title, QString::fromStdString(Application->Title()));
+            QCOMPARE(a.boxes[0].buttons, 1);
+            // The old file whole, no new or scratch file, the picture as it was.
+            QCOMPARE(Listing(dir_.path()), listed);
+            QCOMPARE(ReadAll(In("held.bmp")), QByteArray("the old picture"));
+            QCOMPARE(SurfacePixel(0, 0), marked);
+        }
+        // The same name saves once the cause is gone.
+        SaveOffer offer;
+        const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, {}));
+        QCOMPARE(offer.name, QString("held.bmp"));
+        QVERIFY(a.boxes.isEmpty());
+        QCOMPARE(DiffersFromSurface(In("held.bmp")), QString());
+    }
+
+    // The whole program, both dialogs confirmed, in a child process whose
+    // home and configuration folders are an empty folder: it stays empty.
+    void leavesHomeAndConfigurationAlone() {
+        QTemporaryDir home;
+        QTemporaryDir out;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* var :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            env.insert(var, home.path());
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(out.path());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {kChildRun, out.filePath("saved.bmp")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        QVERIFY(QFile::exists(out.filePath("saved.bmp")));
+        QStringList left;
+        QDirIterator it(home.path(),
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left << it.next();
+        QVERIFY2(left.isEmpty(), qPrintable("left behind: " + left.join(", ")));
+    }
+};
+
+// The child of leavesHomeAndConfigurationAlone: the program's start-up, a
+// colour chosen and added to the custom colours, the picture saved to
+// `target`, then "&Konec".
+int AnswerBothDialogs(int argc, char* argv[], const QString& target) {
+    Runtime runtime(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    QTimer::singleShot(20, [target] {
+        QApplication::setActiveWindow(Form1->Window());
+        ColourOffer offer;
+        const Answered colour = RunAnswering<QColorDialog>(
+            ChooseBarva, AnswerColour(offer, "#345678", true, Then::Confirm, nullptr));
+        SaveOffer save;
+        const Answered saved = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(save, target));
+        if (colour.dialogs != 1 || saved.dialogs != 1 || !saved.boxes.isEmpty() ||
+            PenColor() != 0x785634)
+            QCoreApplication::exit(3);
+        else
+            Form1->N71->Click();
+    });
+    Application->Run();
+    return Application->Terminated() ? Application->ExitCode() : 3;
+}
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && qstrcmp(argv[1], kChildRun) == 0) {
+        int childArgc = 1;
+        return AnswerBothDialogs(childArgc, argv, QString::fromLocal8Bit(argv[2]));
+    }
+    Runtime runtime(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    ColourSaveTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "colour_save_test.moc"
