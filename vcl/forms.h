@@ -11,6 +11,7 @@
 
 class QWidget;
 class QMenuBar;
+class QEventLoop;
 
 namespace vcl {
 
@@ -47,6 +48,30 @@ private:
     unsigned style_ = 0;
 };
 
+// The colour a layout names: a number, or a name such as clBtnFace.
+TColor LayoutColor(const layout::Value& v);
+// The set of font styles a layout names, as bits of TFontStyle.
+unsigned LayoutFontStyle(const layout::Value& v);
+
+// The layout's Font.* properties of a class whose font `font` returns.
+template <class C>
+layout::ClassBuilder<C>& FontProperties(layout::ClassBuilder<C>& b, TFont* (C::*font)()) {
+    using layout::Value;
+    return b
+        .Custom("Font.Name", [font](C& c, const Value& v,
+                                    layout::Reader&) { (c.*font)()->SetName(layout::AsString(v)); })
+        .Custom("Font.Height",
+                [font](C& c, const Value& v, layout::Reader&) {
+                    (c.*font)()->SetHeight(layout::AsInt(v));
+                })
+        .Custom("Font.Color", [font](C& c, const Value& v,
+                                     layout::Reader&) { (c.*font)()->SetColor(LayoutColor(v)); })
+        .FixedIdent("Font.Charset", "DEFAULT_CHARSET")
+        .Custom("Font.Style", [font](C& c, const Value& v, layout::Reader&) {
+            (c.*font)()->SetStyle(LayoutFontStyle(v));
+        });
+}
+
 // A window built from its layout. The window class publishes its component
 // fields and handlers by name before it reads the layout.
 class TForm : public TWinControl {
@@ -68,13 +93,21 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
     TModalResult ModalResult() const { return modalResult_; }
-    void SetModalResult(TModalResult r) { modalResult_ = r; }
+    // A result other than mrNone ends a modal showing.
+    void SetModalResult(TModalResult r);
+    // Shows the window modally: starts at mrNone, runs a nested message loop
+    // until the result is not mrNone, then hides the window and returns the
+    // result; mrCancel when the application is told to end meanwhile. The
+    // focus comes back to the control that had it when the window last
+    // closed, the first time to the first control in the tab order.
+    TModalResult ShowModal();
 
     void Show();
     void Hide();
     bool Showing() const;
-    // The close box, the system menu and Alt+F4 come here: the main window
-    // ends the application, another window hides.
+    // The close box, the system menu and Alt+F4 come here: a modal window
+    // ends with mrCancel, the main window ends the application, another
+    // window hides.
     virtual void Close();
 
     TNotifyEvent OnCreate;
@@ -159,6 +192,7 @@ private:
     TMainMenu* menu_ = nullptr;
     TFont font_;
     TModalResult modalResult_ = mrNone;
+    QEventLoop* modalLoop_ = nullptr; // while shown modally
     std::map<String, THandler> handlers_;
     std::map<String, Field> fields_;
     std::vector<TBinding> bindings_;

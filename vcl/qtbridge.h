@@ -7,7 +7,15 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+namespace vcl {
+class TFont;
+}
+
 namespace vcl::detail {
+
+// Shows the font (family, pixel height, style, colour) on the widget and
+// the children that do not set their own.
+void ShowFont(QWidget* w, const TFont& font);
 
 TShiftState ShiftOf(const QMouseEvent* e, bool isDouble);
 TMouseButton ButtonOf(Qt::MouseButton b);
