@@ -8,6 +8,7 @@
 #include "vcl/imglist.h"
 #include "vcl/layout.h"
 #include "vcl/menus.h"
+#include "vcl/stdctrls.h"
 
 namespace vcl {
 
@@ -16,6 +17,7 @@ void RegisterStandardClasses(layout::Registry& reg) {
     RegisterExtClasses(reg);
     RegisterComClasses(reg);
     RegisterFormClasses(reg);
+    RegisterStdClasses(reg);
     RegisterMenuClasses(reg);
     RegisterImageListClasses(reg);
     RegisterDialogClasses(reg);

@@ -1,0 +1,232 @@
+#include "vcl/stdctrls.h"
+
+#include "vcl/layout.h"
+#include "vcl/qtbridge.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vcl {
+
+TForm* GetParentForm(TControl* control) {
+    for (TControl* c = control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<TForm*>(c))
+            return form;
+    return nullptr;
+}
+
+namespace {
+
+QString Q(const String& s) {
+    return QString::fromStdString(s);
+}
+
+class LabelWidget : public detail::Bridge<QLabel> {
+public:
+    explicit LabelWidget(TLabel* label) : Bridge(label), label_(label) {
+        setTextFormat(Qt::PlainText);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    // The window's font may reach the label after its text: size again.
+    void changeEvent(QEvent* e) override {
+        Bridge::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            label_->AutoSize();
+    }
+
+private:
+    TLabel* label_;
+};
+
+class ButtonWidget : public detail::Bridge<QPushButton> {
+public:
+    explicit ButtonWidget(TButton* button) : Bridge(button) {
+        // Neither default nor cancel button: Enter clicks only the button
+        // that has the focus, Esc none.
+        setAutoDefault(false);
+        setDefault(false);
+        connect(this, &QAbstractButton::clicked, [button] { button->Click(); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (!e->isAutoRepeat())
+                click();
+            e->accept();
+            return;
+        }
+        Bridge::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+// ---- TComboBox
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
+    auto* box = new QComboBox;
+    box->setEditable(true);
+    // The list is fixed: Enter never adds the typed text to it, and no
+    // completion fills the field behind the user's back.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    SetWidget(box);
+}
+
+TComboBox::~TComboBox() = default;
+
+QComboBox* TComboBox::Box() const {
+    return static_cast<QComboBox*>(Handle());
+}
+
+String TComboBox::Text() const {
+    return Box()->currentText().toStdString();
+}
+
+void TComboBox::SetText(const String& text) {
+    Box()->setEditText(Q(text));
+}
+
+void TComboBox::AddItem(const String& item) {
+    // Qt selects the first entry added and shows it: keep the field as it is.
+    const QString text = Box()->currentText();
+    items_.push_back(item);
+    Box()->addItem(Q(item));
+    Box()->setCurrentIndex(-1);
+    Box()->setEditText(text);
+}
+
+int TComboBox::ItemIndex() const {
+    const String text = Text();
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// ---- TEdit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    // A plain field: it keeps its own context menu (cut, copy, paste).
+    SetWidget(new QLineEdit);
+}
+
+TEdit::~TEdit() = default;
+
+QLineEdit* TEdit::Field() const {
+    return static_cast<QLineEdit*>(Handle());
+}
+
+String TEdit::Text() const {
+    return Field()->text().toStdString();
+}
+
+void TEdit::SetText(const String& text) {
+    Field()->setText(Q(text));
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
+    SetWidget(new LabelWidget(this));
+    font_.OnChange = [this] {
+        parentFont_ = false;
+        Update();
+    };
+}
+
+TLabel::~TLabel() = default;
+
+TFont* TLabel::Font() {
+    return &font_;
+}
+
+void TLabel::SetCaption(const String& caption) {
+    caption_ = caption;
+    Update();
+}
+
+void TLabel::SetParentFont(bool v) {
+    parentFont_ = v;
+    Update();
+}
+
+void TLabel::Loaded() {
+    Update();
+}
+
+void TLabel::Update() {
+    if (Loading())
+        return;
+    auto* w = static_cast<QLabel*>(Handle());
+    w->setText(Q(caption_));
+    if (!parentFont_)
+        detail::ShowFont(w, font_);
+    AutoSize();
+}
+
+void TLabel::AutoSize() {
+    if (Loading())
+        return;
+    const QSize size = Handle()->sizeHint();
+    if (size.width() != Width() || size.height() != Height())
+        SetBounds(Left(), Top(), size.width(), size.height());
+}
+
+// ---- TButton
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetWidget(new ButtonWidget(this));
+}
+
+TButton::~TButton() = default;
+
+void TButton::SetCaption(const String& caption) {
+    caption_ = caption;
+    static_cast<QPushButton*>(Handle())->setText(Q(caption));
+}
+
+void TButton::Click() {
+    if (TForm* form = GetParentForm(this))
+        form->SetModalResult(modalResult_);
+    FireEvent(OnClick, this);
+}
+
+// ---- the layout's view
+
+void RegisterStdClasses(layout::Registry& reg) {
+    using namespace layout;
+    RegisterClass<TComboBox>(reg, "TComboBox", "TWinControl")
+        .Str("Text", &TComboBox::SetText)
+        .Custom("Items", [](TComboBox& box, const Value& v, Reader& r) {
+            // Items = < item Text = '...' end ... >
+            if (v.kind != Value::Kind::Collection)
+                throw ELayoutError("expected a collection of items");
+            for (const auto& item : v.items) {
+                if (item.size() != 1 || item[0].name != "Text")
+                    r.Fail(item.empty() ? r.Line() : item[0].line,
+                           "an item of a list holds one Text and nothing else");
+                try {
+                    box.AddItem(AsString(item[0].value));
+                } catch (const ELayoutError& e) {
+                    r.Fail(item[0].line, "Text: " + e.Message());
+                }
+            }
+        });
+    RegisterClass<TEdit>(reg, "TEdit", "TWinControl").Str("Text", &TEdit::SetText);
+    auto label = RegisterClass<TLabel>(reg, "TLabel", "TControl");
+    label.Str("Caption", &TLabel::SetCaption).Bool("ParentFont", &TLabel::SetParentFont);
+    FontProperties(label, &TLabel::Font);
+    RegisterClass<TButton>(reg, "TButton", "TWinControl")
+        .Str("Caption", &TButton::SetCaption)
+        .Int("ModalResult", &TButton::SetModalResult)
+        .Event("OnClick", &TButton::OnClick);
+}
+
+} // namespace vcl
