@@ -502,21 +502,44 @@ private slots:
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
 
-    void previewShowsTheCurrentPicture() {
-        // keep.bmp, left by the test above, is offered and current in the list.
-        QLabel* preview = nullptr;
-        bool shown = false;
+    void previewShowsTheNamedPicture() {
+        // keep.bmp, left by the test above, is offered; a copy named as an
+        // icon is still a bitmap; a name of no file shows nothing.
+        QVERIFY(QFile::copy(In("keep.bmp"), In("copy.ico")));
+        QFile text(In("notes.bmp"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no picture");
+        text.close();
+        int checked = 0;
         const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, [&](QFileDialog& d) {
-            preview = d.findChild<QLabel*>(QStringLiteral("preview"));
-            QTRY_VERIFY_WITH_TIMEOUT(!preview->pixmap().isNull(), 3000);
-            shown = true;
-            const QSize s = preview->pixmap().size();
-            QVERIFY(s.width() <= preview->width() && s.height() <= preview->height());
-            QCOMPARE(s.width() * kHeight / kWidth, s.height());
-            QTest::keyClick(NameField(d), Qt::Key_Escape);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            auto* preview = d.findChild<QLabel*>(QStringLiteral("preview"));
+            QLineEdit* field = NameField(d);
+            QVERIFY(preview && field);
+            const struct {
+                QString typed; // null: as offered
+                bool picture;
+            } cases[] = {
+                {{}, true}, {"missing.bmp", false}, {"copy.ico", true}, {"notes.bmp", false}};
+            for (const auto& c : cases) {
+                if (!c.typed.isNull()) {
+                    QTest::mouseClick(field, Qt::LeftButton);
+                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                    Type(field, c.typed);
+                }
+                QTRY_COMPARE_WITH_TIMEOUT(!preview->pixmap().isNull(), c.picture, 3000);
+                if (c.picture) {
+                    const QSize s = preview->pixmap().size();
+                    QVERIFY(s.width() <= preview->width() && s.height() <= preview->height());
+                    QCOMPARE(s.width() * kHeight / kWidth, s.height());
+                }
+                ++checked;
+            }
+            QTest::keyClick(field, Qt::Key_Escape);
         });
         QCOMPARE(a.dialogs, 1);
-        QVERIFY(shown);
+        QCOMPARE(checked, 4);
+        QVERIFY(QFile::remove(In("copy.ico")) && QFile::remove(In("notes.bmp")));
     }
 
     void failuresAreReportedAndLoseNothing() {

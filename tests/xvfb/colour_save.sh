@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The real program in a real X server, driven by real keys and clicks, with
+# its home and configuration folders pointing at an empty folder:
+# - "&Barva": a colour typed into the colour dialog, added to the custom
+#   colours and confirmed;
+# - a left click on the drawing area stamps a rectangle 101 x 41 in that
+#   colour through the shape dialog;
+# - "&Uložit": a name ending in .ico typed into the save dialog, Enter;
+# - the file is a BMP of 866 x 550 whose pixels are those on screen;
+# - after "&Konec" the home folder is still empty.
+# Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
+set -euo pipefail
+exe=$1
+work=$(mktemp -d)
+xpid="" ppid=""
+cleanup() {
+    [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+shots=${RAZITKO_SHOTS:-}
+shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+
+home="$work/home" out="$work/out"
+mkdir "$home" "$out"
+export HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" \
+    XDG_STATE_HOME="$home"
+
+# The id of the visible window captioned exactly $1, waiting up to $2 tenths of a second.
+window() {
+    local w=""
+    for _ in $(seq "${2:-100}"); do
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window $1 did not close"
+}
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+
+cd "$out"
+"$exe" &
+ppid=$!
+win=$(window Form1)
+[ -n "$win" ] || fail "no visible window captioned Form1"
+sleep 0.5 # the first paint
+read -r x y < <(corner "$win")
+h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+top=$((y + h - 598 + 29)) # the drawing area, under the menu bar and the tool bar
+
+xdotool windowfocus --sync "$win"
+xdotool key alt+b
+dialog=$(window "Select Color")
+[ -n "$dialog" ] || fail "Barva opened no colour dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool key alt+h ctrl+a
+xdotool type '#12a4c8'
+xdotool key alt+a # Add to Custom Colors
+shot 1-colour
+xdotool key Return
+gone "Select Color"
+
+xdotool mousemove $((x + 301)) $((top + 203)) click 1
+shape=$(window Form2)
+[ -n "$shape" ] || fail "a left click opened no shape dialog"
+# Rectangle (the second entry), DX 101, DY 41, then a click on Ok.
+xdotool windowfocus --sync "$shape"
+xdotool key Down Down Tab Tab
+xdotool type 101
+xdotool key Tab
+xdotool type 41
+read -r sx sy < <(corner "$shape")
+shot 2-shape
+xdotool mousemove $((sx + 168 + 37)) $((sy + 8 + 12)) click 1
+gone Form2
+
+xdotool windowfocus --sync "$win"
+xdotool key alt+s
+sleep 0.3
+xdotool key u
+dialog=$(window "Save As")
+[ -n "$dialog" ] || fail "Uložit opened no save dialog"
+xdotool windowfocus --sync "$dialog"
+file="$out/obrázek.ico"
+xdotool type "$file"
+shot 3-save
+xdotool key Return
+gone "Save As"
+for _ in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
+[ -s "$file" ] || fail "no file saved"
+sleep 0.3
+shot 4-saved
+import -window root -crop "866x550+$x+$top" -depth 8 "$work/screen.png"
+
+/usr/bin/python3 - "$file" "$work/screen.png" <<'EOF'
+import sys
+from PIL import Image
+
+path, screen_path = sys.argv[1], sys.argv[2]
+with open(path, "rb") as f:
+    assert f.read(2) == b"BM", "the file is no BMP"
+with Image.open(path) as image, Image.open(screen_path) as screen:
+    assert image.format == "BMP" and image.size == (866, 550), (image.format, image.size)
+    saved = list(image.convert("RGB").getdata())
+    shown = list(screen.convert("RGB").getdata())
+wrong = [i for i in range(len(saved)) if saved[i] != shown[i]]
+assert not wrong, "%d pixels differ from the screen, first at %s" % (
+    len(wrong), divmod(wrong[0], 866)[::-1])
+pen = (0x12, 0xA4, 0xC8)
+colours = set(saved)
+assert colours <= {(255, 255, 255), pen}, "colours other than white and the pen: %s" % (
+    colours - {(255, 255, 255), pen})
+inked = [divmod(i, 866)[::-1] for i, p in enumerate(saved) if p == pen]
+xs = sorted({x for x, _ in inked})
+ys = sorted({y for _, y in inked})
+# The outline around the pressed point (301, 203), about 101 x 41.
+assert inked and 301 - 52 <= xs[0] < xs[-1] <= 301 + 52 and 203 - 22 <= ys[0] < ys[-1] <= 203 + 22, (
+    "pen pixels: %d, x %s..%s, y %s..%s" % (len(inked), xs[:1], xs[-1:], ys[:1], ys[-1:]))
+assert xs[-1] - xs[0] >= 99 and ys[-1] - ys[0] >= 39, "the outline is too small"
+print("file: BMP 866 x 550, same pixels as the screen, outline of %d pixels in the pen colour, "
+      "x %d..%d, y %d..%d" % (len(inked), xs[0], xs[-1], ys[0], ys[-1]))
+EOF
+
+xdotool windowfocus --sync "$win"
+xdotool key alt+s
+sleep 0.3
+xdotool key k
+for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$ppid" 2>/dev/null && fail "the program did not end on Konec"
+code=0
+wait "$ppid" || code=$?
+ppid=""
+[ "$code" = 0 ] || fail "exit code $code"
+left=$(find "$home" -mindepth 1)
+[ -z "$left" ] || fail "the run left files in the home folder: $left"
+echo "ok: colour confirmed, shape stamped in it, picture saved by typed name and checked, home folder untouched"
