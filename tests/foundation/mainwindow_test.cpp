@@ -267,11 +267,12 @@ private slots:
         }
 
         // Held button, dragged above and left of the area: negative values.
+        // (The middle one: the left opens the shape dialog, the right a menu.)
         QTest::mouseMove(image, QPoint(7, 3));
-        QTest::mousePress(image, Qt::LeftButton, {}, QPoint(7, 3));
+        QTest::mousePress(image, Qt::MiddleButton, {}, QPoint(7, 3));
         QTest::mouseMove(Form1->ToolBar1->Handle(), QPoint(2, 4));
         QTRY_COMPARE(PanelText(), QString("[2, -25]"));
-        QTest::mouseRelease(Form1->ToolBar1->Handle(), Qt::LeftButton, {}, QPoint(2, 4));
+        QTest::mouseRelease(Form1->ToolBar1->Handle(), Qt::MiddleButton, {}, QPoint(2, 4));
 
         // Four digits on an enlarged window, not cut at the panel's 50 pixels.
         SetClientSize(1203, 1101);
@@ -288,8 +289,8 @@ private slots:
         } targets[] = {{Form1->ToolBar1->Handle(), {400, 10}, {411, 13}},
                        {Form1->ToolButton1->Handle(), {5, 6}, {9, 7}},
                        {Form1->ToolButton2->Handle(), {11, 11}, {11, 11}},
-                       {Form1->StatusBar1->Handle(), {200, 9}, {203, 5}},
-                       {Form1->Image1->Handle(), {101, 37}, {101, 37}}};
+                       {Form1->StatusBar1->Handle(), {200, 9}, {203, 5}}};
+        // (The drawing area opens it already on the press.)
         for (const auto& t : targets) {
             const unsigned before = TPopupMenu::PopupCount();
             QTest::mousePress(t.w, Qt::RightButton, {}, t.press);
