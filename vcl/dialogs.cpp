@@ -100,6 +100,8 @@ bool TColorDialog::Execute() {
     putCustomColors();
     const ModalRun modal;
     QColorDialog dialog(modal.Parent());
+    // Qt's own dialog: a desktop's native one neither shares these custom
+    // colours nor stays out of the user's configuration.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setCurrentColor(ToQColor(color_));
     if (dialog.exec() != QDialog::Accepted) {
@@ -226,6 +228,8 @@ bool TSavePictureDialog::Execute() {
 
     const ModalRun modal;
     QFileDialog dialog(modal.Parent());
+    // Qt's own dialog: a desktop's native one keeps a list of recent files in
+    // the user's home folder and would not take the filter as given.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
