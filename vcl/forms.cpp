@@ -258,7 +258,11 @@ TModalResult TForm::ShowModal() {
     auto ending = [] { return Application && Application->Terminated(); };
     if (ending())
         return mrCancel;
-    const QPointer<QWidget> before = QApplication::activeWindow();
+    // The window to give the focus back to. Without one active (the last
+    // active window was this one, now hidden), the main window.
+    QPointer<QWidget> before = QApplication::activeWindow();
+    if ((!before || before == window_) && Application && Application->MainForm())
+        before = Application->MainForm()->Window();
     window_->setWindowModality(Qt::ApplicationModal);
     window_->show();
     window_->raise();
@@ -276,7 +280,7 @@ TModalResult TForm::ShowModal() {
     window_->lastFocus = window_->focusWidget();
     window_->hide();
     window_->setWindowModality(Qt::NonModal);
-    if (before)
+    if (before && before != window_ && before->isVisible())
         before->activateWindow();
     return modalResult_;
 }
