@@ -1,0 +1,413 @@
+// Stamping a shape with a press on the drawing area: the dialog answered
+// with real keys and clicks, the pixels read back from the drawing surface.
+
+#include "driver.h"
+
+#include <QMenu>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+using namespace vcl;
+using namespace driver;
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+const gdi::Surface& Surface() {
+    return Form1->Image1->Picture()->Bitmap()->Surface();
+}
+
+// Every pixel that is not white.
+Pixels Marked() {
+    Pixels p;
+    const gdi::Surface& s = Surface();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) != gdi::kWhite)
+                p.insert({x, y});
+    return p;
+}
+
+std::vector<gdi::Pixel> Snapshot() {
+    const gdi::Surface& s = Surface();
+    return {s.data(), s.data() + static_cast<size_t>(s.width()) * static_cast<size_t>(s.height())};
+}
+
+bool OnSurface(int x, int y) {
+    return x >= 0 && y >= 0 && x < Surface().width() && y < Surface().height();
+}
+
+// The outline of a rectangle: the box without its right column and bottom
+// row, corners in either order; nothing for a box of no width or height.
+Pixels RectangleOutline(int x1, int y1, int x2, int y2) {
+    const int l = std::min(x1, x2), r = std::max(x1, x2) - 1;
+    const int t = std::min(y1, y2), b = std::max(y1, y2) - 1;
+    Pixels p;
+    if (r < l || b < t)
+        return p;
+    // Only the part on the surface is walked.
+    for (int x = std::max(l, 0); x <= std::min(r, Surface().width() - 1); ++x)
+        for (int y : {t, b})
+            if (OnSurface(x, y))
+                p.insert({x, y});
+    for (int y = std::max(t, 0); y <= std::min(b, Surface().height() - 1); ++y)
+        for (int x : {l, r})
+            if (OnSurface(x, y))
+                p.insert({x, y});
+    return p;
+}
+
+// A vertical line from (x, y1) toward (x, y2), the end pixel left out.
+Pixels VerticalLine(int x, int y1, int y2) {
+    Pixels p;
+    const int step = y2 > y1 ? 1 : -1;
+    for (int y = y1; y != y2; y += step)
+        p.insert({x, y});
+    return p;
+}
+
+void Clear() {
+    TCanvas* c = Form1->Image1->Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, Surface().width(), Surface().height()));
+}
+
+void PaintRect(int l, int t, int r, int b, TColor color) {
+    TCanvas* c = Form1->Image1->Canvas();
+    c->Brush()->SetColor(color);
+    c->FillRect(Rect(l, t, r, b));
+    c->Brush()->SetColor(clWhite);
+}
+
+QString Str(int v) {
+    return QString::number(v);
+}
+
+// Answers the open dialog: the kind picked, both texts typed, then "Ok".
+std::function<void()> Answer(int kind, const QString& dx, const QString& dy) {
+    return [=] {
+        Pick(kind);
+        Fill(Field(Form2->Edit1), dx);
+        Fill(Field(Form2->Edit2), dy);
+        ClickButton(Form2->Button1);
+    };
+}
+
+// A left press at `at`, the dialog answered.
+Seen Stamp(QPoint at, int kind, const QString& dx, const QString& dy) {
+    return WhileOpen([at] { ClickImage(Qt::LeftButton, at); }, Answer(kind, dx, dy));
+}
+
+// The context menus that open while `run` runs, each closed at once.
+struct SeenMenus {
+    int count = 0;
+    QPoint at;
+};
+SeenMenus WatchMenus(const std::function<void()>& run) {
+    SeenMenus seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup == Form1->PopupMenu1->Menu() && popup->isVisible()) {
+            ++seen.count;
+            seen.at = popup->pos();
+            popup->close();
+        }
+    });
+    timer.start();
+    run();
+    QTest::qWait(30);
+    timer.stop();
+    return seen;
+}
+
+} // namespace
+
+class StampTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
+        QApplication::setActiveWindow(Form1->Window());
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+    }
+    void init() {
+        Clear();
+        Form1->Image1->Canvas()->Pen()->SetColor(clBlack);
+    }
+
+    // Press (200, 150), rectangle, 101 and 40: Rectangle(150, 130, 250, 170),
+    // the same as for 100 and 40; an outline in the pen colour, the inside
+    // left as it was.
+    void rectangleOfTheWorkedExample() {
+        Form1->Image1->Canvas()->Pen()->SetColor(clNavy);
+        PaintRect(140, 120, 260, 180, clLime);
+        const Seen seen = Stamp({200, 150}, 1, "101", "40");
+        QCOMPARE(seen.dialogs, 1);
+        QVERIFY(seen.boxes.isEmpty());
+        const gdi::Pixel navy = gdi::pixelFromColor(ColorToRGB(clNavy));
+        const gdi::Pixel lime = gdi::pixelFromColor(ColorToRGB(clLime));
+        const Pixels outline = RectangleOutline(150, 130, 250, 170);
+        for (int y = 120; y < 180; ++y)
+            for (int x = 140; x < 260; ++x)
+                QCOMPARE(Surface().pixel(x, y), outline.count({x, y}) ? navy : lime);
+        const std::vector<gdi::Pixel> first = Snapshot();
+
+        Clear();
+        PaintRect(140, 120, 260, 180, clLime);
+        Stamp({200, 150}, 1, "100", "40");
+        QVERIFY(Snapshot() == first);
+    }
+
+    // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
+    void lineOfTheWorkedExample() {
+        Stamp({50, 60}, 2, "-30", "11");
+        Pixels expected;
+        for (int i = 0; i < 30; ++i) // a third of a pixel down per column, never a tie
+            expected.insert({65 - i, 55 + (i + 1) / 3});
+        QVERIFY(Marked() == expected);
+        QCOMPARE(Form1->Image1->Canvas()->PenPos().X, 35);
+        QCOMPARE(Form1->Image1->Canvas()->PenPos().Y, 65);
+    }
+
+    // Press (10, 20), ellipse, -9 and -5: Ellipse(14, 22, 6, 18), the first
+    // corner right of and below the second.
+    void ellipseOfTheWorkedExample() {
+        PaintRect(0, 0, 30, 40, clLime);
+        Stamp({10, 20}, 0, "-9", "-5");
+        // What the device draws for that box, on a surface of its own.
+        gdi::Surface want(Surface().width(), Surface().height());
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 30; ++x)
+                want.setPixel(x, y, gdi::pixelFromColor(ColorToRGB(clLime)));
+        gdi::Device device(want);
+        device.setBrushStyle(gdi::BrushStyle::Clear);
+        device.ellipse(6, 18, 14, 22);
+        int outline = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                QCOMPARE(Surface().pixel(x, y), want.pixel(x, y));
+                if (Surface().pixel(x, y) == 0) {
+                    ++outline;
+                    QVERIFY(x >= 6 && x < 14 && y >= 18 && y < 22);
+                }
+            }
+        // It reaches every side of its box.
+        QVERIFY(outline > 0);
+        for (const auto& [x, y] : {std::pair{6, 19}, {13, 19}, {9, 18}, {9, 21}})
+            QCOMPARE(Surface().pixel(x, y), gdi::Pixel(0));
+        QCOMPARE(Surface().pixel(9, 19), gdi::pixelFromColor(ColorToRGB(clLime))); // inside
+    }
+
+    // Halves truncate toward zero, for DX (a rectangle) and DY (a line).
+    void halving_data() {
+        QTest::addColumn<int>("extent");
+        QTest::addColumn<int>("half");
+        for (const auto& [extent, half] : {std::pair{100, 50},
+                                           {101, 50},
+                                           {7, 3},
+                                           {6, 3},
+                                           {1, 0},
+                                           {0, 0},
+                                           {-1, 0},
+                                           {-7, -3},
+                                           {-100, -50}})
+            QTest::newRow(qPrintable(Str(extent))) << extent << half;
+    }
+    void halving() {
+        QFETCH(int, extent);
+        QFETCH(int, half);
+        Stamp({100, 200}, 1, Str(extent), "9");
+        QVERIFY(Marked() == RectangleOutline(100 - half, 196, 100 + half, 204));
+        Clear();
+        Stamp({300, 250}, 2, "0", Str(extent));
+        QVERIFY(Marked() == VerticalLine(300, 250 - half, 250 + half));
+        Clear();
+        Stamp({400, 150}, 2, Str(extent), "0"); // horizontal: the same count of pixels
+        QCOMPARE(Marked().size(), size_t(std::abs(2 * half)));
+    }
+
+    void textsInTheIntegerGrammarStamp() {
+        Stamp({211, 99}, 1, "  42", "$1F"); // 21 and 15
+        QVERIFY(Marked() == RectangleOutline(190, 84, 232, 114));
+    }
+
+    void invalidNumber_data() {
+        QTest::addColumn<QString>("dx");
+        QTest::addColumn<QString>("dy");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("DX") << "12a"
+                            << "5"
+                            << "'12a' is not a valid integer value.";
+        QTest::newRow("only DY") << "7"
+                                 << "4 2"
+                                 << "'4 2' is not a valid integer value.";
+        QTest::newRow("both: DX is reported") << "1.5"
+                                              << "zz"
+                                              << "'1.5' is not a valid integer value.";
+        QTest::newRow("DY out of range") << "-2147483648"
+                                         << "2147483648"
+                                         << "'2147483648' is not a valid integer value.";
+    }
+    void invalidNumber() {
+        QFETCH(QString, dx);
+        QFETCH(QString, dy);
+        QFETCH(QString, message);
+        TCanvas* c = Form1->Image1->Canvas();
+        const Seen seen = Stamp({300, 200}, 1, dx, dy);
+        QCOMPARE(seen.boxes, QStringList{message});
+        QCOMPARE(seen.boxTitle, QString::fromStdString(Application->Title()));
+        QCOMPARE(seen.boxIcon, QMessageBox::Critical);
+        QVERIFY(Marked().empty());
+        QCOMPARE(c->Brush()->Style(), bsSolid);
+        // The next press shows the texts again for correction.
+        QString shownDx, shownDy;
+        WhileOpen(
+            [] {
+                ClickImage(Qt::LeftButton, {300, 200});
+            },
+            [&] {
+                shownDx = QString::fromStdString(Form2->Edit1->Text());
+                shownDy = QString::fromStdString(Form2->Edit2->Text());
+                ClickButton(Form2->Button2);
+            });
+        QCOMPARE(shownDx, dx);
+        QCOMPARE(shownDy, dy);
+    }
+
+    void cancelAndCloseBoxDrawNothing() {
+        for (bool box : {false, true}) {
+            const Seen seen = WhileOpen(
+                [] {
+                    ClickImage(Qt::LeftButton, {123, 45});
+                },
+                [box] {
+                    Pick(1);
+                    Fill(Field(Form2->Edit1), "20");
+                    Fill(Field(Form2->Edit2), "30");
+                    if (box)
+                        Form2->Window()->close();
+                    else
+                        ClickButton(Form2->Button2);
+                });
+            QVERIFY(seen.acted && !seen.leftOpen);
+            QVERIFY(seen.boxes.isEmpty());
+            QVERIFY(Marked().empty());
+        }
+    }
+
+    // The largest extents stamp at once, and only what lies on the surface.
+    void largestExtents() {
+        const QString max = "2147483647", min = "-2147483648";
+        // A rectangle whose long sides cross the surface.
+        Stamp({400, 300}, 1, max, "10");
+        QVERIFY(Marked() == RectangleOutline(-1073741423, 295, 1073742223, 305));
+        // A box wholly around the surface: its outline is far off.
+        for (int kind : {0, 1}) {
+            Clear();
+            Stamp({400, 300}, kind, max, min);
+            QVERIFY(Marked().empty());
+        }
+        // A flat ellipse: its top and bottom run straight across the surface.
+        Clear();
+        Stamp({400, 300}, 0, max, "20");
+        Pixels rows;
+        for (int x = 0; x < Surface().width(); ++x)
+            rows.insert({{x, 290}, {x, 309}});
+        QVERIFY(Marked() == rows);
+        // Lines through the pressed point, one pixel to each row.
+        for (const auto& [dx, dy] : {std::pair{max, min}, {min, max}}) {
+            Clear();
+            Stamp({400, 300}, 2, dx, dy);
+            const Pixels line = Marked();
+            QCOMPARE(line.size(), size_t(Surface().height()));
+            QVERIFY(line.count({400, 300}));
+            for (const auto& [x, y] : line)
+                QVERIFY(std::abs((x - 400) + (y - 300)) <= 1);
+        }
+    }
+
+    void brushStyleIsPutBack() {
+        TCanvas* c = Form1->Image1->Canvas();
+        // Whatever it was.
+        for (TBrushStyle style : {bsSolid, bsClear}) {
+            c->Brush()->SetStyle(style);
+            Stamp({50, 50}, 1, "10", "10");
+            QCOMPARE(c->Brush()->Style(), style);
+            QCOMPARE(c->Brush()->Color(), clWhite);
+        }
+        c->Brush()->SetStyle(bsSolid);
+
+        // Also when a drawing call fails: the failure is reported.
+        Clear();
+        const auto shown = c->OnChanged;
+        c->OnChanged = [](const gdi::Rect&) { throw Exception("no room"); };
+        const Seen failed = Stamp({60, 70}, 2, "20", "20");
+        c->OnChanged = shown;
+        QCOMPARE(failed.boxes, QStringList{"no room."});
+        QCOMPARE(c->Brush()->Style(), bsSolid);
+
+        // A kind outside the list (the Ok rule out of the way): nothing
+        // drawn, nothing said, the style back.
+        Clear();
+        const TNotifyEvent rule = Form2->Button1->OnClick;
+        Form2->Button1->OnClick = nullptr;
+        const Seen none = WhileOpen(
+            [] {
+                ClickImage(Qt::LeftButton, {80, 90});
+            },
+            [] {
+                Fill(Combo(), "Objekty");
+                Fill(Field(Form2->Edit1), "20");
+                Fill(Field(Form2->Edit2), "20");
+                ClickButton(Form2->Button1);
+            });
+        Form2->Button1->OnClick = rule;
+        QVERIFY(none.acted && !none.leftOpen);
+        QVERIFY(none.boxes.isEmpty());
+        QVERIFY(Marked().empty());
+        QCOMPARE(c->Brush()->Style(), bsSolid);
+    }
+
+    void rightPressOpensTheMenuAtThePressOnce() {
+        QWidget* image = Form1->Image1->Handle();
+        const QPoint at(301, 203);
+        Seen seen;
+        const SeenMenus menus =
+            WatchMenus([&] { seen = WhileOpen([&] { ClickImage(Qt::RightButton, at); }, [] {}); });
+        QCOMPARE(menus.count, 1);
+        QCOMPARE(menus.at, image->mapToGlobal(at));
+        QCOMPARE(seen.dialogs, 0);
+        QVERIFY(Marked().empty());
+    }
+
+    void middlePressDoesNothing() {
+        const unsigned before = TPopupMenu::PopupCount();
+        Seen seen;
+        const SeenMenus menus = WatchMenus([&] {
+            seen = WhileOpen([] { ClickImage(Qt::MiddleButton, {17, 29}); }, [] {});
+        });
+        QCOMPARE(menus.count, 0);
+        QCOMPARE(TPopupMenu::PopupCount(), before);
+        QCOMPARE(seen.dialogs, 0);
+        QVERIFY(seen.boxes.isEmpty());
+        QVERIFY(Marked().empty());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    Runtime runtime(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    StampTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "stamp_test.moc"
