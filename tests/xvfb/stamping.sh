@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The real program in a real X server, stamping with real input:
+# - a left click on the drawing area opens "Form2" at 277,129; the keyboard
+#   picks "Čtverec/Obdélník" and types 101 and 40; Enter on "Ok" closes it
+#   and the rectangle 100 x 40 appears centred on the clicked point;
+# - a second click opens it again with the focus on "Ok"; the drop-down,
+#   opened with Alt+Down, gives "Kruh/Elipsa"; Esc leaves the dialog open;
+#   Space on "Ok" stamps the ellipse in the same box around the new point;
+# - a third click with 12a for DX shows the error box and draws nothing.
+# Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
+set -euo pipefail
+exe=$1
+work=$(mktemp -d)
+xpid="" ppid=""
+cleanup() {
+    [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+shots=${RAZITKO_SHOTS:-}
+
+# Xvfb picks a free display number itself and tells it through a pipe.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+
+# The visible window captioned exactly $1, waiting up to ten seconds.
+window() {
+    local w=""
+    for _ in $(seq 100); do
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+hidden() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window $1 is still shown"
+}
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+
+# The screen into $work/screen.png (and the shots folder, if asked for).
+screen() {
+    sleep 0.3 # the repaint
+    import -window root "$work/screen.png"
+    [ -z "$shots" ] || cp "$work/screen.png" "$shots/$1.png"
+}
+# The colour of drawing-area pixel ($1, $2) on the last screen.
+pixel() {
+    convert "$work/screen.png" -crop "1x1+$((ax + $1))+$((ay + $2))" -depth 8 txt:- |
+        tail -1 | grep -o '#[0-9A-F]\{6\}'
+}
+# Each argument "x,y,#RRGGBB" must hold on the last screen.
+expect() {
+    local what=$1
+    shift
+    for p in "$@"; do
+        IFS=, read -r px py want <<<"$p"
+        got=$(pixel "$px" "$py")
+        [ "$got" = "$want" ] || fail "$what: pixel $px,$py is $got, not $want"
+    done
+}
+
+# Clicks drawing-area point ($1, $2) and gives the shape dialog the keyboard
+# (there is no window manager to do it).
+open_dialog() {
+    xdotool mousemove $((ax + $1)) $((ay + $2)) click 1
+    dialog=$(window Form2)
+    [ -n "$dialog" ] || fail "no shape dialog after a click at $1,$2"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.2
+}
+
+cd "$work"
+"$exe" &
+ppid=$!
+win=$(window Form1)
+[ -n "$win" ] || fail "no visible window captioned Form1"
+sleep 0.5 # the first paint
+read -r x y < <(corner "$win")
+h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+# The drawing area: 29 below the top of the 598-high client area.
+ax=$x ay=$((y + h - 598 + 29))
+
+# 1. A rectangle, the dialog filled from the keyboard.
+open_dialog 300 200
+read -r dx dy < <(corner "$dialog")
+[ "$dx $dy" = "277 129" ] || fail "the dialog is at $dx,$dy, not 277,129"
+xdotool key Down Down Tab Tab # the list on its second entry; Ok; DX
+xdotool type 101
+xdotool key Tab
+xdotool type 40
+xdotool key shift+Tab shift+Tab Return
+hidden Form2
+screen 1-rectangle
+B='#000000' W='#FFFFFF'
+expect rectangle 250,180,$B 349,180,$B 250,219,$B 349,219,$B 300,180,$B 250,200,$B \
+    300,219,$B 349,200,$B 350,180,$W 349,220,$W 249,200,$W 300,200,$W 300,181,$W
+
+# 2. The focus is back on Ok; the list's drop-down picks the ellipse.
+open_dialog 600 300
+xdotool key shift+Tab alt+Down
+sleep 0.3
+xdotool key Up Return # the entry above the rectangle
+sleep 0.2
+xdotool key Escape Tab # Esc does not close the dialog
+sleep 0.2
+[ -n "$(window Form2)" ] || fail "Esc closed the dialog"
+screen 2-dialog
+xdotool key space
+hidden Form2
+screen 2-ellipse
+expect ellipse 599,280,$B 600,280,$B 599,319,$B 600,319,$B 550,299,$B 550,300,$B \
+    649,299,$B 649,300,$B 600,300,$W 551,281,$W 600,279,$W 650,300,$W
+expect "rectangle kept" 250,180,$B 300,200,$W
+
+# 3. No integer: the error box, nothing drawn.
+open_dialog 450 100
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab # Ok, list, Cancel, DY, DX
+xdotool type 12a
+xdotool key Tab Tab Tab Tab # DY, Cancel, list, Ok
+xdotool key Return
+hidden Form2
+sleep 0.5
+screen 3-error
+box=$(xdotool search --onlyvisible --name '^Razitko$' 2>/dev/null | head -1 || true)
+[ -n "$box" ] || fail "no error box captioned Razitko"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.3
+screen 3-after
+expect "nothing drawn" 400,80,$W 499,80,$W 450,80,$W 400,100,$W
+
+echo "ok: rectangle and ellipse stamped from the keyboard, list and Esc, 12a reported"
