@@ -323,7 +323,7 @@ private slots:
 
     void focusComesBackWhereItWas_data() {
         QTest::addColumn<QString>("focus");
-        QTest::addColumn<QString>("close"); // "box", "enter", "click"
+        QTest::addColumn<QString>("close"); // as CloseBy takes it
         QTest::addColumn<QString>("next");
         QTest::newRow("close box from DY") << "Edit2"
                                            << "box"
@@ -335,7 +335,7 @@ private slots:
                                      << "enter"
                                      << "Button1";
         QTest::newRow("Cancel clicked from DX") << "Edit1"
-                                                << "click"
+                                                << "cancel"
                                                 << "Button2";
     }
     void focusComesBackWhereItWas() {
@@ -347,12 +347,7 @@ private slots:
             Fill(Field(Form2->Edit1), "5");
             Fill(Field(Form2->Edit2), "6");
             FocusByTab(focus);
-            if (close == "box")
-                Form2->Window()->close();
-            else if (close == "enter")
-                Key(Qt::Key_Return);
-            else
-                ClickButton(Form2->Button2);
+            CloseBy(close);
         });
         QString found;
         Open([&] {
@@ -399,7 +394,7 @@ private slots:
             shown = Now();
             at = Form2->Window()->pos();
             size = Form2->Window()->size();
-            Form2->Window()->close();
+            CloseBy("box");
         });
         QCOMPARE(result, mrCancel);
         QVERIFY((shown == Values{QString::fromUtf8("Čára"), "7", "40", 2}));
@@ -410,19 +405,20 @@ private slots:
         Form2->Window()->resize(248, 109);
     }
 
+    void closeBoxAndCancelWithEverythingEmpty_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close box") << "box";
+    }
     void closeBoxAndCancelWithEverythingEmpty() {
-        for (bool box : {true, false}) {
-            Open([&] {
-                Fill(Combo(), "");
-                Fill(Field(Form2->Edit1), "");
-                Fill(Field(Form2->Edit2), "");
-                if (box)
-                    Form2->Window()->close();
-                else
-                    ClickButton(Form2->Button2);
-            });
-            QCOMPARE(result, mrCancel);
-        }
+        QFETCH(QString, how);
+        Open([&] {
+            Fill(Combo(), "");
+            Fill(Field(Form2->Edit1), "");
+            Fill(Field(Form2->Edit2), "");
+            CloseBy(how);
+        });
+        QCOMPARE(result, mrCancel);
     }
 
     void buttonSetsTheResultBeforeItsHandlerThroughTheDispatch() {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -31,12 +32,14 @@ struct Seen {
     QStringList boxes;     // texts of the message boxes, each closed with OK
     QString boxTitle;
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    int menus = 0; // context menus opened, each closed at once
+    QPoint menuAt; // where the last one opened
 };
 
 // Runs `open`, which may show the dialog modally; once the dialog is up,
 // runs `act` inside its loop. A dialog that `act` leaves open is closed with
-// its close box, so that `open` always returns. Message boxes that come up
-// meanwhile are read and closed with their OK button.
+// its close box, so that `open` always returns. Message boxes and context
+// menus that come up meanwhile are read and closed.
 inline Seen WhileOpen(const std::function<void()>& open, const std::function<void()>& act) {
     Seen seen;
     bool busy = false;
@@ -46,6 +49,12 @@ inline Seen WhileOpen(const std::function<void()>& open, const std::function<voi
     QTimer boxTimer;
     boxTimer.setInterval(5);
     QObject::connect(&boxTimer, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup == Form1->PopupMenu1->Menu() && popup->isVisible()) {
+            ++seen.menus;
+            seen.menuAt = popup->pos();
+            popup->close();
+        }
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || box == closing)
             return;
@@ -78,6 +87,7 @@ inline Seen WhileOpen(const std::function<void()>& open, const std::function<voi
     boxTimer.start();
     timer.start();
     open();
+    QTest::qWait(20); // a menu opened again on the release would be up by now
     timer.stop();
     boxTimer.stop();
     return seen;
@@ -139,6 +149,19 @@ inline void Pick(int index) {
 
 inline void ClickButton(vcl::TButton* button) {
     QTest::mouseClick(button->Handle(), Qt::LeftButton, {}, QPoint(9, 7));
+}
+
+// Ends the opening: "box" with the close box, "enter" with Enter on the
+// focused control, "cancel" with a click on "Cancel".
+inline void CloseBy(const QString& how) {
+    if (how == "box")
+        Form2->Window()->close(); // what the window manager's close box asks for
+    else if (how == "enter")
+        Key(Qt::Key_Return);
+    else if (how == "cancel")
+        ClickButton(Form2->Button2);
+    else
+        QTest::qFail(qPrintable("no way to close by " + how), __FILE__, __LINE__);
 }
 
 } // namespace driver

@@ -3,8 +3,6 @@
 
 #include "driver.h"
 
-#include <QMenu>
-
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -99,30 +97,6 @@ std::function<void()> Answer(int kind, const QString& dx, const QString& dy) {
 // A left press at `at`, the dialog answered.
 Seen Stamp(QPoint at, int kind, const QString& dx, const QString& dy) {
     return WhileOpen([at] { ClickImage(Qt::LeftButton, at); }, Answer(kind, dx, dy));
-}
-
-// The context menus that open while `run` runs, each closed at once.
-struct SeenMenus {
-    int count = 0;
-    QPoint at;
-};
-SeenMenus WatchMenus(const std::function<void()>& run) {
-    SeenMenus seen;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (popup && popup == Form1->PopupMenu1->Menu() && popup->isVisible()) {
-            ++seen.count;
-            seen.at = popup->pos();
-            popup->close();
-        }
-    });
-    timer.start();
-    run();
-    QTest::qWait(30);
-    timer.stop();
-    return seen;
 }
 
 } // namespace
@@ -281,25 +255,26 @@ private slots:
         QCOMPARE(shownDy, dy);
     }
 
+    void cancelAndCloseBoxDrawNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close box") << "box";
+    }
     void cancelAndCloseBoxDrawNothing() {
-        for (bool box : {false, true}) {
-            const Seen seen = WhileOpen(
-                [] {
-                    ClickImage(Qt::LeftButton, {123, 45});
-                },
-                [box] {
-                    Pick(1);
-                    Fill(Field(Form2->Edit1), "20");
-                    Fill(Field(Form2->Edit2), "30");
-                    if (box)
-                        Form2->Window()->close();
-                    else
-                        ClickButton(Form2->Button2);
-                });
-            QVERIFY(seen.acted && !seen.leftOpen);
-            QVERIFY(seen.boxes.isEmpty());
-            QVERIFY(Marked().empty());
-        }
+        QFETCH(QString, how);
+        const Seen seen = WhileOpen(
+            [] {
+                ClickImage(Qt::LeftButton, {123, 45});
+            },
+            [how] {
+                Pick(1);
+                Fill(Field(Form2->Edit1), "20");
+                Fill(Field(Form2->Edit2), "30");
+                CloseBy(how);
+            });
+        QVERIFY(seen.acted && !seen.leftOpen);
+        QVERIFY(seen.boxes.isEmpty());
+        QVERIFY(Marked().empty());
     }
 
     // The largest extents stamp at once, and only what lies on the surface.
@@ -376,24 +351,18 @@ private slots:
     }
 
     void rightPressOpensTheMenuAtThePressOnce() {
-        QWidget* image = Form1->Image1->Handle();
         const QPoint at(301, 203);
-        Seen seen;
-        const SeenMenus menus =
-            WatchMenus([&] { seen = WhileOpen([&] { ClickImage(Qt::RightButton, at); }, [] {}); });
-        QCOMPARE(menus.count, 1);
-        QCOMPARE(menus.at, image->mapToGlobal(at));
+        const Seen seen = WhileOpen([&] { ClickImage(Qt::RightButton, at); }, [] {});
+        QCOMPARE(seen.menus, 1);
+        QCOMPARE(seen.menuAt, Form1->Image1->Handle()->mapToGlobal(at));
         QCOMPARE(seen.dialogs, 0);
         QVERIFY(Marked().empty());
     }
 
     void middlePressDoesNothing() {
         const unsigned before = TPopupMenu::PopupCount();
-        Seen seen;
-        const SeenMenus menus = WatchMenus([&] {
-            seen = WhileOpen([] { ClickImage(Qt::MiddleButton, {17, 29}); }, [] {});
-        });
-        QCOMPARE(menus.count, 0);
+        const Seen seen = WhileOpen([] { ClickImage(Qt::MiddleButton, {17, 29}); }, [] {});
+        QCOMPARE(seen.menus, 0);
         QCOMPARE(TPopupMenu::PopupCount(), before);
         QCOMPARE(seen.dialogs, 0);
         QVERIFY(seen.boxes.isEmpty());

@@ -47,7 +47,6 @@ corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upp
 
 # The screen into $work/screen.png (and the shots folder, if asked for).
 screen() {
-    sleep 0.3 # the repaint
     import -window root "$work/screen.png"
     [ -z "$shots" ] || cp "$work/screen.png" "$shots/$1.png"
 }
@@ -56,15 +55,23 @@ pixel() {
     convert "$work/screen.png" -crop "1x1+$((ax + $1))+$((ay + $2))" -depth 8 txt:- |
         tail -1 | grep -o '#[0-9A-F]\{6\}'
 }
-# Each argument "x,y,#RRGGBB" must hold on the last screen.
+# Each argument "x,y,#RRGGBB" must hold on the screen, once it has been
+# repainted (a busy machine may take a while).
 expect() {
-    local what=$1
+    local what=$1 bad=""
     shift
-    for p in "$@"; do
-        IFS=, read -r px py want <<<"$p"
-        got=$(pixel "$px" "$py")
-        [ "$got" = "$want" ] || fail "$what: pixel $px,$py is $got, not $want"
+    for _ in $(seq 20); do
+        sleep 0.2
+        screen "$what"
+        bad=""
+        for p in "$@"; do
+            IFS=, read -r px py want <<<"$p"
+            got=$(pixel "$px" "$py")
+            [ "$got" = "$want" ] || { bad="pixel $px,$py is $got, not $want"; break; }
+        done
+        [ -z "$bad" ] && return 0
     done
+    fail "$what: $bad"
 }
 
 # Clicks drawing-area point ($1, $2) and gives the shape dialog the keyboard
@@ -98,27 +105,25 @@ xdotool key Tab
 xdotool type 40
 xdotool key shift+Tab shift+Tab Return
 hidden Form2
-screen 1-rectangle
 B='#000000' W='#FFFFFF'
-expect rectangle 250,180,$B 349,180,$B 250,219,$B 349,219,$B 300,180,$B 250,200,$B \
+expect 1-rectangle 250,180,$B 349,180,$B 250,219,$B 349,219,$B 300,180,$B 250,200,$B \
     300,219,$B 349,200,$B 350,180,$W 349,220,$W 249,200,$W 300,200,$W 300,181,$W
 
 # 2. The focus is back on Ok; the list's drop-down picks the ellipse.
 open_dialog 600 300
 xdotool key shift+Tab alt+Down
-sleep 0.3
+sleep 0.5
 xdotool key Up Return # the entry above the rectangle
 sleep 0.2
 xdotool key Escape Tab # Esc does not close the dialog
-sleep 0.2
+sleep 0.3
 [ -n "$(window Form2)" ] || fail "Esc closed the dialog"
 screen 2-dialog
 xdotool key space
 hidden Form2
-screen 2-ellipse
-expect ellipse 599,280,$B 600,280,$B 599,319,$B 600,319,$B 550,299,$B 550,300,$B \
+expect 2-ellipse 599,280,$B 600,280,$B 599,319,$B 600,319,$B 550,299,$B 550,300,$B \
     649,299,$B 649,300,$B 600,300,$W 551,281,$W 600,279,$W 650,300,$W
-expect "rectangle kept" 250,180,$B 300,200,$W
+expect 2-rectangle-kept 250,180,$B 300,200,$W
 
 # 3. No integer: the error box, nothing drawn.
 open_dialog 450 100
@@ -127,14 +132,12 @@ xdotool type 12a
 xdotool key Tab Tab Tab Tab # DY, Cancel, list, Ok
 xdotool key Return
 hidden Form2
-sleep 0.5
-screen 3-error
-box=$(xdotool search --onlyvisible --name '^Razitko$' 2>/dev/null | head -1 || true)
+box=$(window Razitko)
 [ -n "$box" ] || fail "no error box captioned Razitko"
+screen 3-error
 xdotool windowfocus --sync "$box"
 xdotool key Return
-sleep 0.3
-screen 3-after
-expect "nothing drawn" 400,80,$W 499,80,$W 450,80,$W 400,100,$W
+hidden Razitko
+expect 3-nothing-drawn 400,80,$W 499,80,$W 450,80,$W 400,100,$W
 
 echo "ok: rectangle and ellipse stamped from the keyboard, list and Esc, 12a reported"
