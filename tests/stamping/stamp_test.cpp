@@ -137,6 +137,11 @@ private slots:
         PaintRect(140, 120, 260, 180, clLime);
         Stamp({200, 150}, 1, "100", "40");
         QVERIFY(Snapshot() == first);
+
+        // The pointer is followed again once the dialog has gone.
+        QTest::mouseMove(Form1->Image1->Handle(), QPoint(77, 88));
+        QTRY_COMPARE(QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()),
+                     QString("[77, 88]"));
     }
 
     // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
