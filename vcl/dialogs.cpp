@@ -2,6 +2,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/layout.h"
+#include "vcl/modal.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
@@ -28,6 +28,7 @@ void ShowMessage(const String& Msg) {
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     // No parent: Qt centres the box on the screen.
+    const ModalRun modal;
     box.exec();
 }
 
@@ -45,27 +46,6 @@ void KeepNoSettings() {
 }
 
 namespace {
-
-// Runs a dialog modally over the window the user was working in, which gets
-// the keyboard back when it closes.
-class ModalRun {
-public:
-    // Between two dialogs the main window may not have the keyboard back yet.
-    ModalRun() : before_(QApplication::activeWindow()) {
-        if (!before_ && Application && Application->MainForm())
-            before_ = Application->MainForm()->Window();
-    }
-    ~ModalRun() {
-        if (before_ && before_->isVisible())
-            before_->activateWindow();
-    }
-    ModalRun(const ModalRun&) = delete;
-    ModalRun& operator=(const ModalRun&) = delete;
-    QWidget* Parent() const { return before_; }
-
-private:
-    QPointer<QWidget> before_;
-};
 
 QColor ToQColor(TColor color) {
     const std::uint32_t rgb = ColorToRGB(color);

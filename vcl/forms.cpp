@@ -1,6 +1,7 @@
 #include "vcl/forms.h"
 
 #include "vcl/menus.h"
+#include "vcl/modal.h"
 #include "vcl/qtbridge.h"
 #include "vcl/resources.h"
 
@@ -258,11 +259,7 @@ TModalResult TForm::ShowModal() {
     auto ending = [] { return Application && Application->Terminated(); };
     if (ending())
         return mrCancel;
-    // The window to give the focus back to. Without one active (the last
-    // active window was this one, now hidden), the main window.
-    QPointer<QWidget> before = QApplication::activeWindow();
-    if ((!before || before == window_) && Application && Application->MainForm())
-        before = Application->MainForm()->Window();
+    const ModalRun modal;
     window_->setWindowModality(Qt::ApplicationModal);
     window_->show();
     window_->raise();
@@ -280,8 +277,6 @@ TModalResult TForm::ShowModal() {
     window_->lastFocus = window_->focusWidget();
     window_->hide();
     window_->setWindowModality(Qt::NonModal);
-    if (before && before != window_ && before->isVisible())
-        before->activateWindow();
     return modalResult_;
 }
 
@@ -390,6 +385,7 @@ void TApplication::HandleException(TObject*) {
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                     QString::fromStdString(ExceptionText(message)), QMessageBox::Ok);
+    const ModalRun modal;
     box.exec();
 }
 
