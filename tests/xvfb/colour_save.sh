@@ -11,55 +11,16 @@
 # Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
 set -euo pipefail
 exe=$1
-work=$(mktemp -d)
-xpid="" ppid=""
-cleanup() {
-    [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-shots=${RAZITKO_SHOTS:-}
-shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+. "$(dirname "$0")/lib.sh"
+start_xvfb
 
 home="$work/home" out="$work/out"
 mkdir "$home" "$out"
 export HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" \
     XDG_STATE_HOME="$home"
 
-# The id of the visible window captioned exactly $1, waiting up to $2 tenths of a second.
-window() {
-    local w=""
-    for _ in $(seq "${2:-100}"); do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
-        sleep 0.1
-    done
-    echo "$w"
-}
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window $1 did not close"
-}
-corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-
 cd "$out"
-"$exe" &
-ppid=$!
-win=$(window Form1)
-[ -n "$win" ] || fail "no visible window captioned Form1"
-sleep 0.5 # the first paint
-read -r x y < <(corner "$win")
-h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
-top=$((y + h - 598 + 29)) # the drawing area, under the menu bar and the tool bar
+start_program
 
 xdotool windowfocus --sync "$win"
 xdotool key alt+b
@@ -73,7 +34,7 @@ shot 1-colour
 xdotool key Return
 gone "Select Color"
 
-xdotool mousemove $((x + 301)) $((top + 203)) click 1
+xdotool mousemove $((x + 301)) $((ay + 203)) click 1
 shape=$(window Form2)
 [ -n "$shape" ] || fail "a left click opened no shape dialog"
 # Rectangle (the second entry), DX 101, DY 41, then a click on Ok.
@@ -94,16 +55,19 @@ xdotool key u
 dialog=$(window "Save As")
 [ -n "$dialog" ] || fail "Uložit opened no save dialog"
 xdotool windowfocus --sync "$dialog"
-file="$out/obrázek.ico"
+# Plain letters: xdotool types a letter missing from the key map by remapping
+# a key for a moment, which a busy machine can miss. The offscreen tests save
+# under names with other letters.
+file="$out/obrazek.ico"
 xdotool type "$file"
 shot 3-save
 xdotool key Return
 gone "Save As"
 for _ in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
-[ -s "$file" ] || fail "no file saved"
+[ -s "$file" ] || fail "no file saved; the folder holds: $(ls -A "$out")"
 sleep 0.3
 shot 4-saved
-import -window root -crop "866x550+$x+$top" -depth 8 "$work/screen.png"
+import -window root -crop "866x550+$ax+$ay" -depth 8 "$work/screen.png"
 
 /usr/bin/python3 - "$file" "$work/screen.png" <<'EOF'
 import sys
@@ -138,12 +102,7 @@ xdotool windowfocus --sync "$win"
 xdotool key alt+s
 sleep 0.3
 xdotool key k
-for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ppid" 2>/dev/null && fail "the program did not end on Konec"
-code=0
-wait "$ppid" || code=$?
-ppid=""
-[ "$code" = 0 ] || fail "exit code $code"
+expect_exit_0
 left=$(find "$home" -mindepth 1)
 [ -z "$left" ] || fail "the run left files in the home folder: $left"
 echo "ok: colour confirmed, shape stamped in it, picture saved by typed name and checked, home folder untouched"

@@ -10,40 +10,8 @@
 # Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
 set -euo pipefail
 exe=$1
-work=$(mktemp -d)
-xpid="" ppid=""
-cleanup() {
-    [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-shots=${RAZITKO_SHOTS:-}
-
-# Xvfb picks a free display number itself and tells it through a pipe.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-
-# The visible window captioned exactly $1, waiting up to ten seconds.
-window() {
-    local w=""
-    for _ in $(seq 100); do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
-        sleep 0.1
-    done
-    echo "$w"
-}
-hidden() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window $1 is still shown"
-}
-corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+. "$(dirname "$0")/lib.sh"
+start_xvfb
 
 # The screen into $work/screen.png (and the shots folder, if asked for).
 screen() {
@@ -85,15 +53,7 @@ open_dialog() {
 }
 
 cd "$work"
-"$exe" &
-ppid=$!
-win=$(window Form1)
-[ -n "$win" ] || fail "no visible window captioned Form1"
-sleep 0.5 # the first paint
-read -r x y < <(corner "$win")
-h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
-# The drawing area: 29 below the top of the 598-high client area.
-ax=$x ay=$((y + h - 598 + 29))
+start_program
 
 # 1. A rectangle, the dialog filled from the keyboard.
 open_dialog 300 200
@@ -104,7 +64,7 @@ xdotool type 101
 xdotool key Tab
 xdotool type 40
 xdotool key shift+Tab shift+Tab Return
-hidden Form2
+gone Form2
 B='#000000' W='#FFFFFF'
 expect 1-rectangle 250,180,$B 349,180,$B 250,219,$B 349,219,$B 300,180,$B 250,200,$B \
     300,219,$B 349,200,$B 350,180,$W 349,220,$W 249,200,$W 300,200,$W 300,181,$W
@@ -120,7 +80,7 @@ sleep 0.3
 [ -n "$(window Form2)" ] || fail "Esc closed the dialog"
 screen 2-dialog
 xdotool key space
-hidden Form2
+gone Form2
 expect 2-ellipse 599,280,$B 600,280,$B 599,319,$B 600,319,$B 550,299,$B 550,300,$B \
     649,299,$B 649,300,$B 600,300,$W 551,281,$W 600,279,$W 650,300,$W
 expect 2-rectangle-kept 250,180,$B 300,200,$W
@@ -131,13 +91,13 @@ xdotool key shift+Tab shift+Tab shift+Tab shift+Tab # Ok, list, Cancel, DY, DX
 xdotool type 12a
 xdotool key Tab Tab Tab Tab # DY, Cancel, list, Ok
 xdotool key Return
-hidden Form2
-box=$(window Razitko)
-[ -n "$box" ] || fail "no error box captioned Razitko"
+gone Form2
+box=$(window razitko)
+[ -n "$box" ] || fail "no error box captioned razitko"
 screen 3-error
 xdotool windowfocus --sync "$box"
 xdotool key Return
-hidden Razitko
+gone Razitko
 expect 3-nothing-drawn 400,80,$W 499,80,$W 450,80,$W 400,100,$W
 
 echo "ok: rectangle and ellipse stamped from the keyboard, list and Esc, 12a reported"
