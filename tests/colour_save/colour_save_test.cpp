@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 
 #include <sys/resource.h>
 
@@ -304,26 +303,22 @@ void ClickSaveButton() {
     QTest::mouseClick(Form1->ToolButton2->Handle(), Qt::LeftButton, {}, QPoint(11, 11));
 }
 
-// Writes stop after `bytes` bytes in this process while it lives.
+// Writes stop after `bytes` bytes in this process while it lives. The
+// program itself must keep the limit's signal from ending it.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
 };
 
 const char* const kChildRun = "--answer-both-dialogs";
