@@ -130,6 +130,42 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
     }
+
+    // Qt's own options would change the window or fail the start: they are
+    // not read.
+    void realProgramReadsNoCommandLine() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RAZITKO_QUIT_AFTER_FIRST_PAINT", "1");
+        const Outcome o = Start(RAZITKO_EXE, {"-platform", "no-such-platform", "-reverse"}, env);
+        QVERIFY2(o.finished, qPrintable(o.err));
+        QCOMPARE(o.status, QProcess::NormalExit);
+        QCOMPARE(o.code, 0);
+    }
+
+    void noDisplayIsSaidInOneLine_data() {
+        QTest::addColumn<QString>("display"); // empty: not set
+        QTest::addColumn<QString>("line");
+        QTest::newRow("not set")
+            << ""
+            << "razitko: no display to open the window on (DISPLAY is not set).";
+        QTest::newRow("nobody there")
+            << ":4093"
+            << "razitko: cannot open the window on the display \":4093\".";
+    }
+    void noDisplayIsSaidInOneLine() {
+        QFETCH(QString, display);
+        QFETCH(QString, line);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        const Outcome o = Start(RAZITKO_EXE, {}, env);
+        QVERIFY(o.finished);
+        QCOMPARE(o.status, QProcess::NormalExit);
+        QCOMPARE(o.code, 1);
+        QCOMPARE(o.err, line + "\n");
+    }
 };
 
 int main(int argc, char* argv[]) {
