@@ -9,6 +9,8 @@ std::optional<Pixel> Device::interior() const {
 }
 
 Rect Device::fillRect(const Rect& r) {
+    if (brushStyle_ == BrushStyle::Clear)
+        return {};
     return gdi::fillRect(surface_, r, brush_);
 }
 

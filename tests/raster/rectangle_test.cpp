@@ -1,6 +1,7 @@
 // Rectangles and fills at any coordinates set exactly the pixels of the box's
 // outline (and interior) that lie on the surface.
 
+#include "gdi/device.h"
 #include "gdi/raster.h"
 #include "raster_check.h"
 
@@ -124,6 +125,28 @@ TEST(FillRect, FillsTheClippedBoxAndNothingWhenReversedOrEmpty) {
                 want.setPixel(x, y, kFill);
         gdi::Surface got = paper(kW, kH);
         EXPECT_EQ(gdi::fillRect(got, c.r, kFill), c.painted);
+        EXPECT_TRUE(sameSurface(want, got));
+    }
+}
+
+// The brush style decides what the brush paints: a solid brush fills, a
+// clear one paints nothing and leaves a figure's inside as it was.
+TEST(Device, ClearBrushPaintsNothing) {
+    for (const gdi::BrushStyle style : {gdi::BrushStyle::Solid, gdi::BrushStyle::Clear}) {
+        const bool solid = style == gdi::BrushStyle::Solid;
+        SCOPED_TRACE(solid ? "solid" : "clear");
+        gdi::Surface got = paper(kW, kH);
+        gdi::Device dc(got);
+        dc.setBrushColor(kFill);
+        dc.setBrushStyle(style);
+        const gdi::Rect painted = solid ? gdi::Rect{2, 3, 9, 7} : gdi::Rect{};
+        EXPECT_EQ(dc.fillRect({2, 3, 9, 7}), painted);
+        dc.rectangle(20, 5, 31, 12);
+        gdi::Surface want = paper(kW, kH);
+        if (solid)
+            gdi::fillRect(want, {2, 3, 9, 7}, kFill);
+        gdi::drawRectangle(want, 20, 5, 31, 12, dc.penColor(),
+                           solid ? std::optional<gdi::Pixel>(kFill) : std::nullopt);
         EXPECT_TRUE(sameSurface(want, got));
     }
 }
