@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace vcl {
 
@@ -76,6 +77,20 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
     // completion fills the field behind the user's back.
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    // The list's own selection follows the field, so that the drop-down and
+    // the arrow keys start from what the field shows, not from an entry the
+    // user has since typed over.
+    QObject::connect(box, &QComboBox::editTextChanged, box, [box](const QString& text) {
+        const int shown = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (shown == box->currentIndex())
+            return;
+        QLineEdit* field = box->lineEdit();
+        const int cursor = field->cursorPosition();
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(shown); // -1 empties the field: put the text back
+        field->setText(text);
+        field->setCursorPosition(cursor);
+    });
     SetWidget(box);
 }
 

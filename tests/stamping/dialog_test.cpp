@@ -321,6 +321,24 @@ private slots:
         QCOMPARE(afterEnter.kind, 2);
     }
 
+    void arrowsStartFromWhatTheFieldShows() {
+        // An entry typed over is no longer selected: Down starts at the top.
+        Values typedOver{}, afterDown{};
+        Open([&] {
+            Pick(2);
+            Fill(Combo(), "400");
+            typedOver = Now();
+            Key(Qt::Key_Down);
+            afterDown = Now();
+            ClickButton(Form2->Button2);
+        });
+        QCOMPARE(typedOver.kindText, QString("400"));
+        QCOMPARE(typedOver.kind, -1);
+        QCOMPARE(Combo()->currentIndex(), 0);
+        QCOMPARE(afterDown.kindText, QString("Kruh/Elipsa"));
+        QCOMPARE(afterDown.kind, 0);
+    }
+
     void focusComesBackWhereItWas_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("close"); // as CloseBy takes it
