@@ -97,7 +97,7 @@ box=$(window razitko)
 screen 3-error
 xdotool windowfocus --sync "$box"
 xdotool key Return
-gone Razitko
+gone razitko
 expect 3-nothing-drawn 400,80,$W 499,80,$W 450,80,$W 400,100,$W
 
 echo "ok: rectangle and ellipse stamped from the keyboard, list and Esc, 12a reported"
