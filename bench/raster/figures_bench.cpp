@@ -1,5 +1,7 @@
 // Times one call of each figure, box sizes from 10 to 2^31 - 2 centred on the
-// surface, and QPainter drawing the same figure on an image of the same size
+// surface (a large centred box's outline misses the surface; the "edge" rows
+// put its bottom edge on the middle row, so the outline crosses the surface),
+// and QPainter drawing the same figure on an image of the same size
 // (aliased, cosmetic one-pixel pen). After the usual table it prints the
 // ratio ours / QPainter per row, from CPU time.
 
@@ -23,7 +25,8 @@ namespace {
 constexpr std::int32_t kWidth = 866, kHeight = 550;
 constexpr std::int32_t kCx = kWidth / 2, kCy = kHeight / 2;
 const std::int64_t kSizes[] = {10, 1000, 100000, 1000000000, 2147483646};
-const char* const kFigures[] = {"Ellipse", "Rectangle", "Line"};
+const char* const kFigures[] = {"Ellipse", "Rectangle", "Line", "Ellipse-edge", "Rectangle-edge"};
+constexpr int kFigureCount = 5;
 
 struct Box {
     std::int32_t x1, y1, x2, y2;
@@ -35,13 +38,28 @@ Box centred(std::int64_t size) {
     return {kCx - half, kCy - half, kCx + half, kCy + half};
 }
 
+// The box's bottom edge on the middle row, centred across.
+Box hanging(std::int64_t size) {
+    const auto half = static_cast<std::int32_t>(size / 2);
+    return {kCx - half, static_cast<std::int32_t>(kCy + 1 - size), kCx + half, kCy + 1};
+}
+
+Box place(int figure, std::int64_t size) {
+    return figure >= 3 ? hanging(size) : centred(size);
+}
+
+// What to draw: the "edge" rows draw the figures they are named after.
+int shape(int figure) {
+    return figure >= 3 ? figure - 3 : figure;
+}
+
 void ours(benchmark::State& state, int figure, Box b) {
     gdi::Surface surface(kWidth, kHeight);
     gdi::Device dev(surface);
     dev.setBrushStyle(gdi::BrushStyle::Clear);
     for (auto _ : state) {
         gdi::Rect changed;
-        switch (figure) {
+        switch (shape(figure)) {
         case 0:
             changed = dev.ellipse(b.x1, b.y1, b.x2, b.y2);
             break;
@@ -70,7 +88,7 @@ void qpainter(benchmark::State& state, int figure, Box b) {
     const QRectF box(b.x1, b.y1, double(b.x2) - b.x1, double(b.y2) - b.y1);
     const QLineF line(b.x1, b.y1, b.x2, b.y2);
     for (auto _ : state) {
-        switch (figure) {
+        switch (shape(figure)) {
         case 0:
             painter.drawEllipse(box);
             break;
@@ -106,9 +124,9 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int f = 0; f < 3; ++f)
+    for (int f = 0; f < kFigureCount; ++f)
         for (const std::int64_t size : kSizes) {
-            const Box b = centred(size);
+            const Box b = place(f, size);
             benchmark::RegisterBenchmark(("Ours/" + rowName(f, size)).c_str(), ours, f, b);
             benchmark::RegisterBenchmark(("QPainter/" + rowName(f, size)).c_str(), qpainter, f, b);
         }
@@ -121,7 +139,7 @@ int main(int argc, char** argv) {
 
     std::printf("\n%-24s %14s %14s %10s\n", "figure/box size", "ours (ns)", "QPainter (ns)",
                 "ratio");
-    for (int f = 0; f < 3; ++f)
+    for (int f = 0; f < kFigureCount; ++f)
         for (const std::int64_t size : kSizes) {
             const std::string row = rowName(f, size);
             const auto o = reporter.cpu.find("Ours/" + row);
