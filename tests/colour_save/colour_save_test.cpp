@@ -133,9 +133,19 @@ std::function<void(QColorDialog&)> AnswerColour(ColourOffer& offer, const QStrin
         }
         if (during)
             *during = QtCustoms();
+        if (!html.isEmpty())
+            QCOMPARE(d.currentColor().name(), html); // typed in full before it closes
         switch (then) {
         case Then::Confirm:
+            // Enter in the colour field, as a user confirms what they typed
+            // (with the focus left on a button, Enter would click that one).
+            field->setFocus();
             QTest::keyClick(field, Qt::Key_Return);
+            if (d.isVisible()) {
+                const QWidget* focus = QApplication::focusWidget();
+                QFAIL(qPrintable("Enter left the dialog open, the focus on " +
+                                 (focus ? focus->objectName() : QString("nothing"))));
+            }
             break;
         case Then::Cancel:
             QTest::keyClick(field, Qt::Key_Escape);
