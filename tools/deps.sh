@@ -3,7 +3,7 @@
 # only when some are missing, so a set-up machine starts at once.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-      xvfb xauth xdotool x11-utils imagemagick python3 python3-pil clang-format)
+      xvfb xauth xdotool x11-utils imagemagick python3 python3-pil clang-format time)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
