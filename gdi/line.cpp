@@ -1,3 +1,4 @@
+#include "gdi/exact.h"
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -6,8 +7,6 @@
 namespace gdi {
 
 namespace {
-
-__extension__ typedef __int128 i128;
 
 // Division rounding down or up; the divisor is positive.
 i128 floorDiv(i128 n, i128 d) {

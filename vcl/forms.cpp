@@ -142,10 +142,6 @@ void TForm::SetClientHeight(int h) {
     ApplyClientSize();
 }
 
-void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-}
-
 void TForm::ApplyBounds() {
     // Left and Top place the window's frame; its size follows the client size.
     window_->move(Left(), Top());

@@ -90,7 +90,6 @@ public:
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* m) { menu_ = m; }
     TFont* Font() { return &font_; }
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
     TModalResult ModalResult() const { return modalResult_; }
     // A result other than mrNone ends a modal showing.
