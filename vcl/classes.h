@@ -2,7 +2,7 @@
 // The component model: owned components with names, the event types, and the
 // one place through which every bound event is run.
 
-#include "vcl/sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <cstdint>
 #include <functional>

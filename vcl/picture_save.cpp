@@ -1,5 +1,5 @@
 #include "gdi/bmp.h"
-#include "vcl/files.h"
+#include "rtl/files.h"
 #include "vcl/graphics.h"
 
 namespace vcl {

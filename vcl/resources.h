@@ -2,7 +2,7 @@
 // Where the program's own resources (layouts, glyphs, icon) are found: built
 // into the executable, so it runs from any working directory.
 
-#include "vcl/sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <QString>
 

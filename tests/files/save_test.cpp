@@ -1,5 +1,5 @@
-#include "gdi/filewrite.h"
-#include "vcl/files.h"
+#include "rtl/filewrite.h"
+#include "rtl/files.h"
 
 #include <gtest/gtest.h>
 
@@ -236,8 +236,8 @@ TEST(SaveBytesToFile, CannotCreateNamesThePathAndTheCause) {
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / c.name;
-        const gdi::WriteResult result = gdi::writeFileSafely(path, payload());
-        EXPECT_EQ(result.stage, gdi::WriteStage::Create);
+        const rtl::WriteResult result = rtl::writeFileSafely(path, payload());
+        EXPECT_EQ(result.stage, rtl::WriteStage::Create);
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(saveReport(path, payload()),
                   "EFCreateError: Cannot create file \"" + path + "\". " + c.reason);
@@ -298,11 +298,11 @@ TEST(SaveBytesToFile, WriteFailingPartWayLosesNothing) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{1000, 1000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            const gdi::WriteResult result = gdi::writeFileSafely(target, payload(4099));
+            const rtl::WriteResult result = rtl::writeFileSafely(target, payload(4099));
             return std::to_string(static_cast<int>(result.stage)) + " " +
                    std::to_string(result.error) + " " + saveReport(target, payload(4099));
         });
-        EXPECT_EQ(report, std::to_string(static_cast<int>(gdi::WriteStage::Write)) + " " +
+        EXPECT_EQ(report, std::to_string(static_cast<int>(rtl::WriteStage::Write)) + " " +
                               std::to_string(EFBIG) + " EWriteError: Stream write error");
         if (existing) {
             EXPECT_EQ(readFile(target), bytesOf("the old picture"));

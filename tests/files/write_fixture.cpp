@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 #include "gdi/bmp.h"
-#include "vcl/files.h"
+#include "rtl/files.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "vcl/sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 

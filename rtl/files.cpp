@@ -1,10 +1,9 @@
-#include "vcl/files.h"
+#include "rtl/files.h"
 
-#include "gdi/filewrite.h"
+#include "rtl/filewrite.h"
 
-#include <cerrno>
+#include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace vcl {
 
@@ -12,16 +11,9 @@ namespace {
 
 // The name as the user chose it, made absolute but not resolved any further.
 String fullPath(const String& path) {
-    if (!path.empty() && path.front() == '/')
-        return path;
-    String cwd(4096, '\0');
-    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
-        if (errno != ERANGE)
-            return path;
-        cwd.resize(cwd.size() * 2);
-    }
-    cwd.resize(cwd.find('\0'));
-    return (cwd == "/" ? cwd : cwd + "/") + path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.string();
 }
 
 // The system's description of an errno, as a clause the message ends with.
@@ -35,14 +27,14 @@ String reason(int error) {
 } // namespace
 
 void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes) {
-    const gdi::WriteResult result = gdi::writeFileSafely(path, bytes);
+    const rtl::WriteResult result = rtl::writeFileSafely(path, bytes);
     switch (result.stage) {
-    case gdi::WriteStage::Done:
+    case rtl::WriteStage::Done:
         return;
-    case gdi::WriteStage::Create:
+    case rtl::WriteStage::Create:
         throw EFCreateError("Cannot create file \"" + fullPath(path) + "\". " +
                             reason(result.error));
-    case gdi::WriteStage::Write:
+    case rtl::WriteStage::Write:
         throw EWriteError("Stream write error");
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Writing files, with the platform's errors.
+// Writing files, with the errors the user is shown.
 
-#include "vcl/sysutils.h"
+#include "rtl/sysutils.h"
 
 #include <cstdint>
 #include <vector>

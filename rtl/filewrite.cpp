@@ -1,4 +1,4 @@
-#include "gdi/filewrite.h"
+#include "rtl/filewrite.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace gdi {
+namespace rtl {
 
 namespace {
 
@@ -163,4 +163,4 @@ WriteResult writeFileSafely(const std::string& path, const std::vector<std::uint
     return {};
 }
 
-} // namespace gdi
+} // namespace rtl

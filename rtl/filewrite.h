@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace gdi {
+namespace rtl {
 
 enum class WriteStage {
     Done,   // the file holds the new bytes
@@ -27,4 +27,4 @@ struct WriteResult {
 // points to is replaced. Devices and pipes are written in place.
 WriteResult writeFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-} // namespace gdi
+} // namespace rtl
