@@ -2,6 +2,8 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "vcl/application.h"
+#include "vcl/runtime.h"
 
 using namespace vcl;
 

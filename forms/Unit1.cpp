@@ -1,6 +1,8 @@
 #include "forms/Unit1.h"
 
 #include "forms/Unit2.h"
+#include "vcl/application.h"
+#include "vcl/registry.h"
 
 #include <iterator>
 
@@ -37,7 +39,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     RegisterHandler("Barva1Click", &TForm1::Barva1Click);
     RegisterHandler("est1Click", &TForm1::est1Click);
 
-    ReadLayout("TForm1", "Unit1.layout");
+    ReadFormLayout(*this, "TForm1", "Unit1.layout");
 }
 
 // The clear: the whole picture turns white, whatever the window's size now,

@@ -1,5 +1,7 @@
 #include "forms/Unit2.h"
 
+#include "vcl/registry.h"
+
 using namespace vcl;
 
 TForm2* Form2 = nullptr;
@@ -15,7 +17,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner) {
 
     RegisterHandler("Button1Click", &TForm2::Button1Click);
 
-    ReadLayout("TForm2", "Unit2.layout");
+    ReadFormLayout(*this, "TForm2", "Unit2.layout");
 }
 
 // "Ok" has already set mrOk: take it back, without a word, while no shape

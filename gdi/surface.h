@@ -16,9 +16,6 @@ constexpr Pixel kWhite = 0x00FFFFFF;
 inline Pixel pixelFromColor(std::uint32_t color) {
     return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
-inline std::uint32_t colorFromPixel(Pixel p) {
-    return pixelFromColor(p);
-}
 
 // Left and top included, right and bottom excluded. Empty when right <= left
 // or bottom <= top.

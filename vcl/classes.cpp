@@ -6,6 +6,30 @@ namespace vcl {
 
 TObject::~TObject() = default;
 
+namespace {
+TExceptionSink& Sink() {
+    static TExceptionSink sink;
+    return sink;
+}
+} // namespace
+
+void SetExceptionSink(TExceptionSink sink) {
+    Sink() = std::move(sink);
+}
+
+void DispatchEvent(TObject* Sender, const std::function<void()>& call) noexcept {
+    try {
+        call();
+    } catch (...) {
+        try {
+            if (Sink())
+                Sink()(Sender);
+        } catch (...) {
+            // The report itself failed (no memory for the box): nothing left to tell.
+        }
+    }
+}
+
 TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
     if (owner_)
         owner_->components_.push_back(this);

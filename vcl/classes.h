@@ -81,8 +81,13 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
+// Where an exception that escaped a handler is reported; called inside the
+// catch, so the sink may rethrow to see it. The application installs it.
+using TExceptionSink = std::function<void(TObject* Sender)>;
+void SetExceptionSink(TExceptionSink sink);
+
 // Every bound event runs through here: an exception that escapes the handler
-// goes to Application->HandleException, and the caller (Qt) never sees it.
+// goes to the sink, and the caller (Qt) never sees it.
 void DispatchEvent(TObject* Sender, const std::function<void()>& call) noexcept;
 
 template <class Event, class... Args>

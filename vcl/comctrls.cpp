@@ -122,11 +122,6 @@ TStatusPanel* TStatusBar::AddPanel() {
     return panels_.back().get();
 }
 
-void TStatusBar::SetSimplePanel(bool v) {
-    simplePanel_ = v;
-    Invalidate();
-}
-
 void TStatusBar::SetSizeGrip(bool v) {
     sizeGrip_ = v;
     static_cast<StatusBarWidget*>(Handle())->PlaceGrip();
@@ -256,32 +251,25 @@ void TToolBar::UpdateButtons() {
 void RegisterComClasses(layout::Registry& reg) {
     using namespace layout;
     RegisterClass<TStatusBar>(reg, "TStatusBar", "TWinControl")
-        .Bool("SimplePanel", &TStatusBar::SetSimplePanel)
+        .Unused("SimplePanel", AsBool)
         .Bool("SizeGrip", &TStatusBar::SetSizeGrip)
-        .Bool("UseSystemFont", &TStatusBar::SetUseSystemFont)
+        .Unused("UseSystemFont", AsBool)
         .Custom("Panels", [](TStatusBar& bar, const Value& v, Reader& r) {
             if (v.kind != Value::Kind::Collection)
                 throw ELayoutError("expected a collection of panels");
             for (const auto& item : v.items) {
                 TStatusPanel* panel = bar.AddPanel();
                 for (const Assignment& a : item) {
-                    auto at = [&](auto&& set) {
-                        try {
-                            set();
-                        } catch (const ELayoutError& e) {
-                            r.Fail(a.line, a.name + ": " + e.Message());
-                        }
-                    };
                     if (a.name == "Width")
-                        at([&] { panel->SetWidth(AsInt(a.value)); });
+                        r.Apply(a, [&](const Value& w) { panel->SetWidth(AsInt(w)); });
                     else if (a.name == "Text")
-                        at([&] { panel->SetText(AsString(a.value)); });
+                        r.Apply(a, [&](const Value& t) { panel->SetText(AsString(t)); });
                     else if (a.name == "Bevel")
-                        at([&] {
+                        r.Apply(a, [&](const Value& b) {
                             panel->SetBevel(static_cast<TStatusPanelBevel>(
-                                AsEnum(a.value, {{"pbNone", pbNone},
-                                                 {"pbLowered", pbLowered},
-                                                 {"pbRaised", pbRaised}})));
+                                AsEnum(b, {{"pbNone", pbNone},
+                                           {"pbLowered", pbLowered},
+                                           {"pbRaised", pbRaised}})));
                         });
                     else
                         r.Fail(a.line, "unknown property '" + a.name + "' of TStatusPanel");
@@ -293,13 +281,13 @@ void RegisterComClasses(layout::Registry& reg) {
         .Int("ImageIndex", &TToolButton::SetImageIndex)
         .Event("OnClick", &TToolButton::OnClick);
     RegisterClass<TToolBar>(reg, "TToolBar", "TWinControl")
-        .Str("Caption", &TToolBar::SetCaption)
+        .Unused("Caption", AsString)
         .Ref("Images", &TToolBar::SetImages)
         .Int("ButtonWidth", &TToolBar::SetButtonWidth)
         .Int("ButtonHeight", &TToolBar::SetButtonHeight)
         .Bool("ShowCaptions", &TToolBar::SetShowCaptions)
         .Bool("Flat", &TToolBar::SetFlat)
-        .Bool("Wrapable", &TToolBar::SetWrapable)
+        .Unused("Wrapable", AsBool)
         .Custom("EdgeBorders", [](TToolBar& bar, const Value& v, Reader&) {
             bar.SetEdgeBorders(AsSet(v, {{"ebLeft", ebLeft},
                                          {"ebTop", ebTop},

@@ -41,11 +41,8 @@ public:
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     TStatusPanel* Panels(int i) const { return panels_.at(static_cast<size_t>(i)).get(); }
     TStatusPanel* AddPanel();
-    bool SimplePanel() const { return simplePanel_; }
-    void SetSimplePanel(bool v);
     bool SizeGrip() const { return sizeGrip_; }
     void SetSizeGrip(bool v);
-    void SetUseSystemFont(bool v) { useSystemFont_ = v; }
 
     // The panels' rectangles within the bar, left to right (platform side).
     std::vector<TRect> PanelRects() const;
@@ -56,9 +53,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TStatusPanel>> panels_;
-    bool simplePanel_ = false;
     bool sizeGrip_ = true;
-    bool useSystemFont_ = true;
 };
 
 class TToolBar;
@@ -92,8 +87,6 @@ public:
     explicit TToolBar(TComponent* AOwner);
     ~TToolBar() override;
 
-    const String& Caption() const { return caption_; }
-    void SetCaption(const String& c) { caption_ = c; }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
     int ButtonWidth() const { return buttonWidth_; }
@@ -104,8 +97,6 @@ public:
     void SetShowCaptions(bool v);
     bool Flat() const { return flat_; }
     void SetFlat(bool v);
-    bool Wrapable() const { return wrapable_; }
-    void SetWrapable(bool v) { wrapable_ = v; }
     unsigned EdgeBorders() const { return edgeBorders_; } // bits of TEdgeBorder
     void SetEdgeBorders(unsigned borders);
 
@@ -117,13 +108,11 @@ public:
 private:
     void UpdateButtons();
 
-    String caption_;
     TImageList* images_ = nullptr;
     int buttonWidth_ = 23;
     int buttonHeight_ = 22;
     bool showCaptions_ = false;
     bool flat_ = false;
-    bool wrapable_ = true;
     unsigned edgeBorders_ = 1u << ebTop;
 };
 

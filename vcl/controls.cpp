@@ -2,47 +2,12 @@
 
 #include "vcl/layout.h"
 #include "vcl/menus.h"
-#include "vcl/qtbridge.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
 namespace vcl {
-
-namespace detail {
-
-TShiftState ShiftOf(const QMouseEvent* e, bool isDouble) {
-    TShiftState s;
-    const Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier)
-        s << ssShift;
-    if (m & Qt::AltModifier)
-        s << ssAlt;
-    if (m & Qt::ControlModifier)
-        s << ssCtrl;
-    const Qt::MouseButtons b = e->buttons();
-    if (b & Qt::LeftButton)
-        s << ssLeft;
-    if (b & Qt::RightButton)
-        s << ssRight;
-    if (b & Qt::MiddleButton)
-        s << ssMiddle;
-    if (isDouble)
-        s << ssDouble;
-    return s;
-}
-
-TMouseButton ButtonOf(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::RightButton:
-        return mbRight;
-    case Qt::MiddleButton:
-        return mbMiddle;
-    default:
-        return mbLeft;
-    }
-}
-
-} // namespace detail
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -129,7 +94,6 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
         if (TPopupMenu* m = c->PopupMenu()) {
             if (m->AutoPopup()) {
                 const TPoint at = ClientToScreen({X, Y});
-                m->SetPopupComponent(this);
                 m->Popup(at.X, at.Y);
             }
             return;

@@ -1,8 +1,9 @@
 #include "vcl/dialogs.h"
 
-#include "vcl/forms.h"
+#include "vcl/application.h"
 #include "vcl/layout.h"
 #include "vcl/modal.h"
+#include "vcl/msgbox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -13,7 +14,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 
@@ -21,15 +21,15 @@
 
 namespace vcl {
 
+namespace {
+QWidget* MainWindow() {
+    return Application ? Application->MainWindow() : nullptr;
+}
+} // namespace
+
 void ShowMessage(const String& Msg) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(Application->Title()),
-                    QString::fromStdString(Msg));
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    // No parent: Qt centres the box on the screen.
-    const ModalRun modal;
-    box.exec();
+    ShowMessageBox(Application ? Application->Title() : String(), Msg, TMsgIcon::None,
+                   MainWindow());
 }
 
 void KeepNoSettings() {
@@ -44,20 +44,6 @@ void KeepNoSettings() {
     }();
     (void)done;
 }
-
-namespace {
-
-QColor ToQColor(TColor color) {
-    const std::uint32_t rgb = ColorToRGB(color);
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
-                  static_cast<int>(rgb >> 16 & 0xFF));
-}
-
-TColor FromQColor(const QColor& c) {
-    return static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16);
-}
-
-} // namespace
 
 // ---- TColorDialog
 
@@ -78,7 +64,7 @@ bool TColorDialog::Execute() {
             QColorDialog::setCustomColor(i, ToQColor(custom_[static_cast<size_t>(i)]));
     };
     putCustomColors();
-    const ModalRun modal;
+    const ModalRun modal(MainWindow());
     QColorDialog dialog(modal.Parent());
     // Qt's own dialog: a desktop's native one neither shares these custom
     // colours nor stays out of the user's configuration.
@@ -206,7 +192,7 @@ bool TSavePictureDialog::Execute() {
     for (const FilterEntry& e : entries)
         qtFilters << e.qt;
 
-    const ModalRun modal;
+    const ModalRun modal(MainWindow());
     QFileDialog dialog(modal.Parent());
     // Qt's own dialog: a desktop's native one keeps a list of recent files in
     // the user's home folder and would not take the filter as given.

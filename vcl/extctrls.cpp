@@ -35,11 +35,9 @@ protected:
         }
         // Beyond the picture the window's own colour shows.
         const auto* form = dynamic_cast<const TForm*>(image_->Owner());
-        const QColor face = QColor::fromRgb(
-            gdi::pixelFromColor(ColorToRGB(form ? form->Color() : clBtnFace)) | 0xFF000000u);
+        const QColor face = ToQColor(form ? form->Color() : clBtnFace);
         for (const QRect& r : QRegion(area).subtracted(QRegion(shown)))
             painter.fillRect(r, face);
-        Application->Painted();
     }
 
 private:

@@ -1,5 +1,5 @@
 #pragma once
-// Windows and the application object.
+// Windows: built from their layouts, shown modelessly or modally.
 
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
@@ -16,65 +16,28 @@ class QEventLoop;
 namespace vcl {
 
 class TMainMenu;
+class TForm;
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
 constexpr TModalResult mrCancel = 2;
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-
-// A font named by its family and its height in pixels (negative: the
-// character height without the leading). A family the desktop lacks falls
-// back to the desktop's sans font at the same height.
-class TFont {
+// What a window asks of the application that owns it.
+class IFormOwner {
 public:
-    const String& Name() const { return name_; }
-    void SetName(const String& n);
-    int Height() const { return height_; }
-    void SetHeight(int h);
-    TColor Color() const { return color_; }
-    void SetColor(TColor c);
-    unsigned Style() const { return style_; } // bits of TFontStyle
-    void SetStyle(unsigned s);
+    // The main window: closing it ends the application.
+    virtual TForm* MainForm() const = 0;
+    virtual void Terminate() = 0;
+    virtual bool Terminated() const = 0;
 
-    std::function<void()> OnChange;
-
-private:
-    void Changed();
-    String name_ = "MS Sans Serif";
-    int height_ = -11;
-    TColor color_ = clWindowText;
-    unsigned style_ = 0;
+protected:
+    ~IFormOwner() = default;
 };
-
-// The colour a layout names: a number, or a name such as clBtnFace.
-TColor LayoutColor(const layout::Value& v);
-// The set of font styles a layout names, as bits of TFontStyle.
-unsigned LayoutFontStyle(const layout::Value& v);
-
-// The layout's Font.* properties of a class whose font `font` returns.
-template <class C>
-layout::ClassBuilder<C>& FontProperties(layout::ClassBuilder<C>& b, TFont* (C::*font)()) {
-    using layout::Value;
-    return b
-        .Custom("Font.Name", [font](C& c, const Value& v,
-                                    layout::Reader&) { (c.*font)()->SetName(layout::AsString(v)); })
-        .Custom("Font.Height",
-                [font](C& c, const Value& v, layout::Reader&) {
-                    (c.*font)()->SetHeight(layout::AsInt(v));
-                })
-        .Custom("Font.Color", [font](C& c, const Value& v,
-                                     layout::Reader&) { (c.*font)()->SetColor(LayoutColor(v)); })
-        .FixedIdent("Font.Charset", "DEFAULT_CHARSET")
-        .Custom("Font.Style", [font](C& c, const Value& v, layout::Reader&) {
-            (c.*font)()->SetStyle(LayoutFontStyle(v));
-        });
-}
 
 // A window built from its layout. The window class publishes its component
 // fields and handlers by name before it reads the layout.
-class TForm : public TWinControl {
+class TForm : public TWinControl, public layout::Publisher {
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -120,29 +83,12 @@ public:
     // Controls go on the window; other components are only owned by it.
     bool AcceptChild(TComponent* child) override;
 
-    // An event bound by the layout to a handler of the window class.
-    struct TBinding {
-        String Component, Event, Handler;
-        bool operator==(const TBinding& o) const {
-            return Component == o.Component && Event == o.Event && Handler == o.Handler;
-        }
-    };
-    const std::vector<TBinding>& Bindings() const { return bindings_; }
-
     // For the layout reader.
-    void RecordBinding(const TBinding& b) { bindings_.push_back(b); }
-    enum class FieldBinding { Bound, Unknown, WrongClass };
-    FieldBinding BindField(const String& name, TComponent* c);
-    String UnboundFields() const;
-    const THandler* FindHandler(const String& name) const;
+    FieldBinding BindField(const String& name, TComponent* c) override;
+    String UnboundFields() const override;
+    const THandler* FindHandler(const String& name) const override;
 
 protected:
-    // Reads `resourceName` from the program's resources into this window,
-    // whose layout class is `formClass`.
-    void ReadLayout(const String& formClass, const String& resourceName);
-    // The same from a text; `fileName` names it in messages.
-    void ReadLayoutText(const String& formClass, const String& fileName, const String& text);
-
     template <class F> void RegisterHandler(const String& name, void (F::*m)(TObject*)) {
         F* self = static_cast<F*>(this);
         handlers_[name] = TNotifyEvent([self, m](TObject* s) { (self->*m)(s); });
@@ -194,81 +140,6 @@ private:
     QEventLoop* modalLoop_ = nullptr; // while shown modally
     std::map<String, THandler> handlers_;
     std::map<String, Field> fields_;
-    std::vector<TBinding> bindings_;
-};
-
-class TApplication : public TComponent {
-public:
-    TApplication();
-    ~TApplication() override;
-
-    // No start-up hook is installed: nothing to do.
-    void Initialize() {}
-    // Builds a window from its layout, owned by the application, stores it
-    // in the reference, then fires its creation event; the first window made
-    // is the main window. A broken layout ends the start-up: the message
-    // names the layout and the line, and Run then returns at once.
-    template <class T> void CreateForm(T*& Reference) {
-        if (failed_)
-            return;
-        try {
-            Reference = new T(this);
-        } catch (const ELayoutError& e) {
-            StartupFailed(e.Message());
-            return;
-        }
-        FormCreated(Reference);
-    }
-    // Shows the main window and runs the message loop until Terminate.
-    void Run();
-    void Terminate();
-    bool Terminated() const { return terminated_; }
-    // The exit code of the process: 0, or 1 after a failed start-up.
-    int ExitCode() const { return failed_ ? 1 : 0; }
-
-    // The default report of an exception that escaped a handler: called
-    // while it is being handled (inside a catch).
-    void HandleException(TObject* Sender);
-    // The report's text: the message, plus "." unless it is empty or ends
-    // in a character whose code is not above that of ".".
-    static String ExceptionText(const String& message);
-    // The title made from a program file's path: without its folder, cut at
-    // the first ".", every character after the first in lower case.
-    static String TitleFromFileName(const String& path);
-
-    const String& Title() const { return title_; }
-    void SetTitle(const String& t) { title_ = t; }
-    TForm* MainForm() const { return mainForm_; }
-
-    // Platform side: a window was painted (for the start-up benchmark).
-    void Painted();
-
-private:
-    void FormCreated(TForm* form);
-    void StartupFailed(const String& message);
-
-    String title_;
-    TForm* mainForm_ = nullptr;
-    bool terminated_ = false;
-    bool failed_ = false;
-    bool quitAfterFirstPaint_ = false;
-};
-
-// The application object; made by Runtime.
-extern TApplication* Application;
-
-// The platform's start-up and ending: makes the Qt application and then
-// `Application`, frees both at the end.
-class Runtime {
-public:
-    Runtime(int& argc, char** argv);
-    ~Runtime();
-    Runtime(const Runtime&) = delete;
-    Runtime& operator=(const Runtime&) = delete;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
 
 void RegisterFormClasses(layout::Registry& reg);

@@ -1,6 +1,7 @@
 #include "vcl/graphics.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QPalette>
 
 namespace vcl {
@@ -36,6 +37,44 @@ std::uint32_t ColorToRGB(TColor color) {
     const QColor c = QApplication::palette().color(QPalette::Active, role);
     return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
            static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+QColor ToQColor(TColor color) {
+    return QColor::fromRgb(gdi::pixelFromColor(ColorToRGB(color)) | 0xFF000000u);
+}
+
+TColor FromQColor(const QColor& c) {
+    return static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16);
+}
+
+TColor LayoutColor(const layout::Value& v) {
+    if (v.kind == layout::Value::Kind::Integer)
+        return static_cast<TColor>(layout::AsInt(v));
+    TColor c = 0;
+    if (!IdentToColor(layout::AsIdent(v), c))
+        throw ELayoutError("unknown colour " + v.text);
+    return c;
+}
+
+void TFont::SetName(const String& n) {
+    name_ = n;
+    Changed();
+}
+void TFont::SetHeight(int h) {
+    height_ = h;
+    Changed();
+}
+void TFont::SetColor(TColor c) {
+    color_ = c;
+    Changed();
+}
+void TFont::SetStyle(unsigned s) {
+    style_ = s;
+    Changed();
+}
+void TFont::Changed() {
+    if (OnChange)
+        OnChange();
 }
 
 void TPen::SetColor(TColor color) {

@@ -5,10 +5,13 @@
 #include "gdi/device.h"
 #include "gdi/surface.h"
 #include "vcl/classes.h"
+#include "vcl/layout.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class QColor;
 
 namespace vcl {
 
@@ -34,6 +37,13 @@ bool IdentToColor(const String& ident, TColor& color);
 // The plain 0x00BBGGRR value, a scheme colour looked up in the desktop's palette.
 std::uint32_t ColorToRGB(TColor color);
 
+// The colour as Qt shows it, opaque; and a Qt colour as a plain TColor.
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor& color);
+
+// The colour a layout names: a number, or a name such as clBtnFace.
+TColor LayoutColor(const layout::Value& v);
+
 struct TPoint {
     int X = 0;
     int Y = 0;
@@ -51,7 +61,54 @@ inline TRect Rect(int Left, int Top, int Right, int Bottom) {
 
 enum TBrushStyle { bsSolid = 0, bsClear = 1 };
 enum TPenStyle { psSolid = 0 };
-enum TPenMode { pmCopy = 0 };
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A font named by its family and its height in pixels (negative: the
+// character height without the leading). A family the desktop lacks falls
+// back to the desktop's sans font at the same height.
+class TFont {
+public:
+    const String& Name() const { return name_; }
+    void SetName(const String& n);
+    int Height() const { return height_; }
+    void SetHeight(int h);
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    unsigned Style() const { return style_; } // bits of TFontStyle
+    void SetStyle(unsigned s);
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+    String name_ = "MS Sans Serif";
+    int height_ = -11;
+    TColor color_ = clWindowText;
+    unsigned style_ = 0;
+};
+
+// The layout's Font.* properties of a class whose font `font` returns.
+template <class C>
+layout::ClassBuilder<C>& FontProperties(layout::ClassBuilder<C>& b, TFont* (C::*font)()) {
+    using layout::Value;
+    return b
+        .Custom("Font.Name", [font](C& c, const Value& v,
+                                    layout::Reader&) { (c.*font)()->SetName(layout::AsString(v)); })
+        .Custom("Font.Height",
+                [font](C& c, const Value& v, layout::Reader&) {
+                    (c.*font)()->SetHeight(layout::AsInt(v));
+                })
+        .Custom("Font.Color", [font](C& c, const Value& v,
+                                     layout::Reader&) { (c.*font)()->SetColor(LayoutColor(v)); })
+        .FixedIdent("Font.Charset", "DEFAULT_CHARSET")
+        .Custom("Font.Style", [font](C& c, const Value& v, layout::Reader&) {
+            (c.*font)()->SetStyle(layout::AsSet(v, {{"fsBold", fsBold},
+                                                    {"fsItalic", fsItalic},
+                                                    {"fsUnderline", fsUnderline},
+                                                    {"fsStrikeOut", fsStrikeOut}}));
+        });
+}
 
 class TCanvas;
 
@@ -61,7 +118,6 @@ public:
     void SetColor(TColor color);
     int Width() const { return 1; }
     TPenStyle Style() const { return psSolid; }
-    TPenMode Mode() const { return pmCopy; }
 
 private:
     friend class TCanvas;
@@ -112,18 +168,12 @@ private:
     TBrush brush_;
 };
 
-class TGraphic : public TObject {
-public:
-    virtual int Width() const = 0;
-    virtual int Height() const = 0;
-};
-
 // A fixed-size bitmap, white when made, with its canvas.
-class TBitmap : public TGraphic {
+class TBitmap : public TObject {
 public:
     TBitmap(int Width, int Height);
-    int Width() const override { return surface_.width(); }
-    int Height() const override { return surface_.height(); }
+    int Width() const { return surface_.width(); }
+    int Height() const { return surface_.height(); }
     TCanvas* Canvas() { return &canvas_; }
     const gdi::Surface& Surface() const { return surface_; }
 
@@ -132,10 +182,9 @@ private:
     TCanvas canvas_;
 };
 
-// Holds one graphic, which it owns.
+// Holds one bitmap, which it owns.
 class TPicture : public TObject {
 public:
-    TGraphic* Graphic() const { return bitmap_.get(); }
     TBitmap* Bitmap() const { return bitmap_.get(); }
     void SetBitmap(std::unique_ptr<TBitmap> bitmap) { bitmap_ = std::move(bitmap); }
     // Writes the graphic as a BMP file, whatever the name's extension.

@@ -1,23 +1,8 @@
 #include "vcl/layout.h"
 
-#include "vcl/forms.h"
-
 #include <cctype>
 
-namespace vcl {
-void RegisterStandardClasses(layout::Registry& reg); // registry.cpp
-}
-
 namespace vcl::layout {
-
-Registry& Registry::Instance() {
-    static Registry* registry = [] {
-        auto* r = new Registry;
-        RegisterStandardClasses(*r);
-        return r;
-    }();
-    return *registry;
-}
 
 ClassInfo& Registry::Add(const String& name, const String& parent,
                          std::function<TComponent*(TComponent*)> create) {
@@ -280,11 +265,23 @@ struct Reader::Parser {
     }
 };
 
-Reader::Reader(TForm& form, String formClass, String fileName)
-    : form_(form), formClass_(std::move(formClass)), fileName_(std::move(fileName)) {}
+Reader::Reader(const Registry& registry, TComponent& root, Publisher& published, String formClass,
+               String fileName)
+    : registry_(registry), root_(root), published_(published), formClass_(std::move(formClass)),
+      fileName_(std::move(fileName)) {}
 
 void Reader::Fail(int line, const String& what) const {
-    throw ELayoutError(fileName_ + ":" + std::to_string(line) + ": " + what);
+    throw ELayoutError(fileName_ + ":" + std::to_string(line) + ": " + what, line);
+}
+
+void Reader::Apply(const Assignment& a, const std::function<void(const Value&)>& set) const {
+    try {
+        set(a.value);
+    } catch (const ELayoutError& e) {
+        if (e.Line() != 0)
+            throw; // placed already
+        Fail(a.line, a.name + ": " + e.Message());
+    }
 }
 
 void Reader::Resolve(int line, const String& name, std::function<void(TComponent*)> assign) {
@@ -292,15 +289,11 @@ void Reader::Resolve(int line, const String& name, std::function<void(TComponent
 }
 
 const THandler& Reader::FindHandler(const String& name) const {
-    const THandler* h = form_.FindHandler(name);
+    const THandler* h = published_.FindHandler(name);
     if (!h)
         Fail(line_,
              "unknown handler '" + name + "' (" + formClass_ + " publishes none of that name)");
     return *h;
-}
-
-void Reader::RecordBinding(const String& handler) const {
-    form_.RecordBinding({component_, property_, handler});
 }
 
 void Reader::ReadObject(Parser& p, TComponent* parent) {
@@ -311,34 +304,34 @@ void Reader::ReadObject(Parser& p, TComponent* parent) {
     const int classLine = p.tokLine;
     const String className = p.ExpectIdent("a class name");
 
-    Registry& reg = Registry::Instance();
+    const Registry& reg = registry_;
     TComponent* comp = nullptr;
     const ClassInfo* info = nullptr;
     if (!parent) {
         if (className != formClass_)
             Fail(classLine, "the window's class is " + formClass_ + ", not " + className);
-        comp = &form_;
+        comp = &root_;
         info = reg.Find("TForm");
-        form_.SetName(name);
+        root_.SetName(name);
     } else {
         info = reg.Find(className);
         if (!info)
             Fail(classLine, "unknown class " + className);
         if (!info->create)
             Fail(classLine, "class " + className + " cannot be placed in a layout");
-        if (form_.FindComponent(name))
+        if (root_.FindComponent(name))
             Fail(objectLine, "component '" + name + "' appears twice");
-        comp = info->create(&form_);
+        comp = info->create(&root_);
         comp->SetName(name);
         if (!parent->AcceptChild(comp))
             Fail(objectLine, parent->Name() + " cannot hold " + className + " " + name);
-        switch (form_.BindField(name, comp)) {
-        case TForm::FieldBinding::Bound:
+        switch (published_.BindField(name, comp)) {
+        case Publisher::FieldBinding::Bound:
             break;
-        case TForm::FieldBinding::Unknown:
+        case Publisher::FieldBinding::Unknown:
             Fail(objectLine,
                  "unknown component '" + name + "' (" + formClass_ + " has no field of that name)");
-        case TForm::FieldBinding::WrongClass:
+        case Publisher::FieldBinding::WrongClass:
             Fail(classLine, "the field " + name + " of " + formClass_ + " is not a " + className);
         }
     }
@@ -358,46 +351,38 @@ void Reader::ReadObject(Parser& p, TComponent* parent) {
         if (!property)
             Fail(line, "unknown property '" + prop + "' of " + className);
         p.ExpectPunct('=');
-        Value v = p.ParseValue();
+        const Assignment a{prop, p.ParseValue(), line};
         line_ = line;
-        component_ = name;
-        property_ = prop;
-        try {
-            property->set(*comp, v, *this);
-        } catch (const ELayoutError& e) {
-            if (e.Message().rfind(fileName_ + ":", 0) == 0)
-                throw;
-            Fail(line, prop + ": " + e.Message());
-        }
+        Apply(a, [&](const Value& v) { property->set(*comp, v, *this); });
     }
     p.Next();
 }
 
 void Reader::Read(const String& text) {
     struct LoadingScope {
-        TForm& form;
-        explicit LoadingScope(TForm& f) : form(f) { form.SetLoading(true); }
-        ~LoadingScope() { form.SetLoading(false); }
-    } loading(form_);
+        TComponent& root;
+        explicit LoadingScope(TComponent& r) : root(r) { root.SetLoading(true); }
+        ~LoadingScope() { root.SetLoading(false); }
+    } loading(root_);
     Parser p(text, *this);
     ReadObject(p, nullptr);
     if (p.tok != Parser::Tok::End)
         p.Fail("text after the window's 'end'");
     for (Fixup& f : fixups_) {
         line_ = f.line;
-        TComponent* target = f.name == form_.Name() ? &form_ : form_.FindComponent(f.name);
+        TComponent* target = f.name == root_.Name() ? &root_ : root_.FindComponent(f.name);
         if (!target)
             Fail(f.line, "unknown component '" + f.name + "'");
         f.assign(target);
     }
-    const String missing = form_.UnboundFields();
+    const String missing = published_.UnboundFields();
     if (!missing.empty())
         Fail(p.line, "no component for the field(s) " + missing + " of " + formClass_);
-    form_.SetLoading(false);
+    root_.SetLoading(false);
     // The window itself was first in; its Loaded comes last, after its parts.
     for (size_t i = 1; i < created_.size(); ++i)
         created_[i].first->Loaded();
-    form_.Loaded();
+    root_.Loaded();
 }
 
 } // namespace vcl::layout

@@ -28,12 +28,17 @@
 
 namespace vcl {
 
-class TForm;
-
-// A layout that cannot be read; the message names the file and the line.
+// A layout that cannot be read. A value's conversion raises it without a
+// place; the reader then adds the file, the line and the property.
 class ELayoutError : public Exception {
 public:
     using Exception::Exception;
+    ELayoutError(const String& message, int line) : Exception(message), line_(line) {}
+    // The line the message names; 0 while it names none.
+    int Line() const { return line_; }
+
+private:
+    int line_ = 0;
 };
 
 // What a window class publishes for its layout: its handlers by name.
@@ -84,9 +89,6 @@ struct ClassInfo {
 
 class Registry {
 public:
-    // The registry with every class of the platform.
-    static Registry& Instance();
-
     ClassInfo& Add(const String& name, const String& parent,
                    std::function<TComponent*(TComponent*)> create);
     const ClassInfo* Find(const String& name) const;
@@ -106,16 +108,36 @@ int AsEnum(const Value& v, const std::vector<std::pair<const char*, int>>& names
 // A set of such names, as bits 1 << value.
 unsigned AsSet(const Value& v, const std::vector<std::pair<const char*, int>>& names);
 
-// Reads one layout into a window that has published its fields and handlers.
+// What a window publishes to the reader of its layout: the component fields
+// and the handlers of its class, by name.
+class Publisher {
+public:
+    enum class FieldBinding { Bound, Unknown, WrongClass };
+    // Points the field `name` at the component made for it.
+    virtual FieldBinding BindField(const String& name, TComponent* c) = 0;
+    // The fields no component was made for, separated by ", ".
+    virtual String UnboundFields() const = 0;
+    virtual const THandler* FindHandler(const String& name) const = 0;
+
+protected:
+    ~Publisher() = default;
+};
+
+// Reads one layout into a window: `root` is the window, of the registry's
+// class TForm, and `published` what its class publishes.
 class Reader {
 public:
-    Reader(TForm& form, String formClass, String fileName);
+    Reader(const Registry& registry, TComponent& root, Publisher& published, String formClass,
+           String fileName);
 
     // Builds the components, sets their properties, binds the events, then
     // runs Loaded on each. Raises ELayoutError "FILE:LINE: what".
     void Read(const String& text);
 
     [[noreturn]] void Fail(int line, const String& what) const;
+    // Runs `set` for one assignment of a collection's item; a conversion
+    // error in it is reported at the assignment's line, under its name.
+    void Apply(const Assignment& a, const std::function<void(const Value&)>& set) const;
     // A reference to a component of the window, resolved once all are built.
     void Resolve(int line, const String& name, std::function<void(TComponent*)> assign);
     // The window's handler of that name, checked to be of the event type E.
@@ -124,7 +146,6 @@ public:
 
 private:
     const THandler& FindHandler(const String& name) const;
-    void RecordBinding(const String& handler) const;
     struct Fixup {
         int line;
         String name;
@@ -133,22 +154,20 @@ private:
     struct Parser;
     void ReadObject(Parser& p, TComponent* parent);
 
-    TForm& form_;
+    const Registry& registry_;
+    TComponent& root_;
+    Publisher& published_;
     String formClass_;
     String fileName_;
     int line_ = 0;
-    String component_; // the component and property being read
-    String property_;
     std::vector<Fixup> fixups_;
     std::vector<std::pair<TComponent*, const ClassInfo*>> created_;
 };
 
 template <class E> E Reader::Handler(const String& name) const {
     const THandler& h = FindHandler(name);
-    if (const E* e = std::get_if<E>(&h)) {
-        RecordBinding(name);
+    if (const E* e = std::get_if<E>(&h))
         return *e;
-    }
     Fail(line_, "handler '" + name + "' does not fit an event of type " + EventTypeName<E>::value);
 }
 
@@ -191,6 +210,11 @@ public:
             if (AsIdent(v) != value)
                 throw ELayoutError(name + " must be " + value);
         });
+    }
+    // A property that a layout may set but that changes nothing here: its
+    // value is checked with `check`, then dropped.
+    template <class R> ClassBuilder& Unused(const String& name, R (*check)(const Value&)) {
+        return Custom(name, [check](C&, const Value& v, Reader&) { (void)check(v); });
     }
     template <class T> ClassBuilder& Ref(const String& name, void (C::*set)(T*)) {
         return Custom(name, [name, set](C& c, const Value& v, Reader& r) {

@@ -68,8 +68,6 @@ public:
 
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool v) { autoPopup_ = v; }
-    TComponent* PopupComponent() const { return popupComponent_; }
-    void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
 
     // Opens the menu with its top-left corner at the screen point and
     // returns when it has closed.
@@ -83,7 +81,6 @@ public:
 private:
     QMenu* menu_ = nullptr;
     bool autoPopup_ = true;
-    TComponent* popupComponent_ = nullptr;
 };
 
 namespace layout {

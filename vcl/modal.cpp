@@ -1,16 +1,14 @@
 #include "vcl/modal.h"
 
-#include "vcl/forms.h"
-
 #include <QApplication>
 
 namespace vcl {
 
-ModalRun::ModalRun() : before_(QApplication::activeWindow()) {
+ModalRun::ModalRun(QWidget* fallback) : before_(QApplication::activeWindow()) {
     // None active, or a hidden one still counted as active (a dialog that
-    // just closed): the main window.
-    if ((!before_ || !before_->isVisible()) && Application && Application->MainForm())
-        before_ = Application->MainForm()->Window();
+    // just closed): the fallback.
+    if (!before_ || !before_->isVisible())
+        before_ = fallback;
 }
 
 ModalRun::~ModalRun() {

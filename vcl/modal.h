@@ -10,12 +10,14 @@ namespace vcl {
 
 class ModalRun {
 public:
-    ModalRun();
+    // `fallback` (the main window, null before there is one) stands in when
+    // no window is active.
+    explicit ModalRun(QWidget* fallback);
     ~ModalRun();
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
 
-    // The window the modal one runs over; null before the main window exists.
+    // The window the modal one runs over; null when there is none.
     QWidget* Parent() const { return before_; }
 
 private:

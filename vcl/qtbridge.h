@@ -7,10 +7,6 @@
 #include <QResizeEvent>
 #include <QWidget>
 
-namespace vcl {
-class TFont;
-}
-
 namespace vcl::detail {
 
 // Shows the font (family, pixel height, style, colour) on the widget and

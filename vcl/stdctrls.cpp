@@ -111,18 +111,20 @@ void TComboBox::SetText(const String& text) {
 void TComboBox::AddItem(const String& item) {
     // Qt selects the first entry added and shows it: keep the field as it is.
     const QString text = Box()->currentText();
-    items_.push_back(item);
     Box()->addItem(Q(item));
     Box()->setCurrentIndex(-1);
     Box()->setEditText(text);
 }
 
+std::vector<String> TComboBox::Items() const {
+    std::vector<String> items;
+    for (int i = 0; i < Box()->count(); ++i)
+        items.push_back(Box()->itemText(i).toStdString());
+    return items;
+}
+
 int TComboBox::ItemIndex() const {
-    const String text = Text();
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i] == text)
-            return static_cast<int>(i);
-    return -1;
+    return Box()->findText(Box()->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 // ---- TEdit
@@ -227,11 +229,7 @@ void RegisterStdClasses(layout::Registry& reg) {
                 if (item.size() != 1 || item[0].name != "Text")
                     r.Fail(item.empty() ? r.Line() : item[0].line,
                            "an item of a list holds one Text and nothing else");
-                try {
-                    box.AddItem(AsString(item[0].value));
-                } catch (const ELayoutError& e) {
-                    r.Fail(item[0].line, "Text: " + e.Message());
-                }
+                r.Apply(item[0], [&](const Value& t) { box.AddItem(AsString(t)); });
             }
         });
     RegisterClass<TEdit>(reg, "TEdit", "TWinControl").Str("Text", &TEdit::SetText);

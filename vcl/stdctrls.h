@@ -24,7 +24,8 @@ public:
 
     String Text() const;
     void SetText(const String& text);
-    const std::vector<String>& Items() const { return items_; }
+    // The entries, as the list holds them.
+    std::vector<String> Items() const;
     void AddItem(const String& item);
     // The entry that the field shows, -1 when it shows none of them: picking
     // an entry selects it, and typing selects only an entry's exact text.
@@ -32,7 +33,6 @@ public:
 
 private:
     QComboBox* Box() const;
-    std::vector<String> items_;
 };
 
 // A one-line text field.

@@ -4,6 +4,8 @@
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "modal.h"
+#include "vcl/application.h"
+#include "vcl/runtime.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>

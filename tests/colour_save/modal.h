@@ -3,6 +3,7 @@
 // up, the way a user would: the dialog of the command with the given answer,
 // a message box by reading it and pressing Enter.
 
+#include "vcl/application.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "rtl/filewrite.h"
 #include "rtl/files.h"
+#include "rtl/filewrite.h"
 
 #include <gtest/gtest.h>
 

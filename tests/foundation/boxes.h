@@ -2,6 +2,7 @@
 // Runs code that shows a modal message box, and reads and closes the box
 // once it is up.
 
+#include "vcl/application.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>

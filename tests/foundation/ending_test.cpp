@@ -5,6 +5,9 @@
 #include "boxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "vcl/application.h"
+#include "vcl/registry.h"
+#include "vcl/runtime.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,12 +25,12 @@ namespace {
 class BrokenForm : public TForm {
 public:
     explicit BrokenForm(TComponent* AOwner) : TForm(AOwner) {
-        ReadLayoutText("TBrokenForm", "broken.layout",
-                       "object Broken: TBrokenForm\n"
-                       "  Caption = 'Broken'\n"
-                       "  object Thing1: TThing\n"
-                       "  end\n"
-                       "end\n");
+        ReadFormLayoutText(*this, "TBrokenForm", "broken.layout",
+                           "object Broken: TBrokenForm\n"
+                           "  Caption = 'Broken'\n"
+                           "  object Thing1: TThing\n"
+                           "  end\n"
+                           "end\n");
     }
 };
 

@@ -1,10 +1,13 @@
 // Reading window layouts: what a good layout builds, and how a broken one is
 // reported (the file and the line, and what is wrong there).
 
+#include "vcl/application.h"
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+#include "vcl/registry.h"
+#include "vcl/runtime.h"
 
 #include <QMenu>
 #include <QTest>
@@ -35,7 +38,7 @@ public:
         RegisterHandler("ItemClick", &SampleForm::ItemClick);
         RegisterHandler("ImageDown", &SampleForm::ImageDown);
         RegisterHandler("ImageMove", &SampleForm::ImageMove);
-        ReadLayoutText("TSampleForm", "sample.layout", text);
+        ReadFormLayoutText(*this, "TSampleForm", "sample.layout", text);
     }
 };
 

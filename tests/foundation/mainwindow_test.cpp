@@ -5,6 +5,9 @@
 #include "boxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "vcl/application.h"
+#include "vcl/registry.h"
+#include "vcl/runtime.h"
 
 #include <QAction>
 #include <QMenu>
@@ -485,14 +488,14 @@ public:
     explicit FailingForm(TComponent* AOwner) : TForm(AOwner) {
         RegisterField("Image1", Image1);
         RegisterHandler("FormCreate", &FailingForm::FormCreate);
-        ReadLayoutText("TFailingForm", "failing.layout",
-                       "object Failing: TFailingForm\n"
-                       "  OnCreate = FormCreate\n"
-                       "  object Image1: TImage\n"
-                       "    Width = 7\n"
-                       "    Height = 5\n"
-                       "  end\n"
-                       "end\n");
+        ReadFormLayoutText(*this, "TFailingForm", "failing.layout",
+                           "object Failing: TFailingForm\n"
+                           "  OnCreate = FormCreate\n"
+                           "  object Image1: TImage\n"
+                           "    Width = 7\n"
+                           "    Height = 5\n"
+                           "  end\n"
+                           "end\n");
     }
 };
 

@@ -3,6 +3,8 @@
 // how it ends (buttons, close box, the application ending).
 
 #include "driver.h"
+#include "vcl/application.h"
+#include "vcl/runtime.h"
 
 #include <QEvent>
 #include <QProcess>

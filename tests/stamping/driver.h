@@ -4,6 +4,7 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "vcl/application.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,6 +2,8 @@
 // with real keys and clicks, the pixels read back from the drawing surface.
 
 #include "driver.h"
+#include "vcl/application.h"
+#include "vcl/runtime.h"
 
 #include <cstdlib>
 #include <set>

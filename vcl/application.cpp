@@ -1,0 +1,87 @@
+#include "vcl/application.h"
+
+#include "vcl/msgbox.h"
+#include "vcl/resources.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <iostream>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr) {
+    Application = this;
+    title_ = TitleFromFileName(QCoreApplication::applicationFilePath().toStdString());
+    QApplication::setWindowIcon(QIcon(ResourcePath("icon.xpm")));
+    SetExceptionSink([this](TObject* Sender) { HandleException(Sender); });
+}
+
+TApplication::~TApplication() {
+    SetExceptionSink(nullptr);
+    DestroyComponents();
+    Application = nullptr;
+}
+
+QWidget* TApplication::MainWindow() const {
+    return mainForm_ ? mainForm_->Window() : nullptr;
+}
+
+String TApplication::TitleFromFileName(const String& path) {
+    QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    const int dot = static_cast<int>(name.indexOf(QLatin1Char('.')));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name.toStdString();
+}
+
+String TApplication::ExceptionText(const String& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+void TApplication::FormCreated(TForm* form) {
+    FireEvent(form->OnCreate, form);
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::StartupFailed(const String& message) {
+    failed_ = true;
+    std::cerr << title_ << ": " << message << std::endl;
+    ShowMessageBox(title_, message, TMsgIcon::Error, nullptr);
+}
+
+void TApplication::Run() {
+    if (failed_ || terminated_)
+        return;
+    if (mainForm_)
+        mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(TObject*) {
+    String message;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        message = e.what(); // the platform's own errors carry their message here too
+    } catch (...) {
+        message = "Unknown error";
+    }
+    ShowMessageBox(title_, ExceptionText(message), TMsgIcon::Error, MainWindow());
+}
+
+} // namespace vcl

@@ -1,0 +1,60 @@
+#include "vcl/qtbridge.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vcl::detail {
+
+TShiftState ShiftOf(const QMouseEvent* e, bool isDouble) {
+    TShiftState s;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier)
+        s << ssShift;
+    if (m & Qt::AltModifier)
+        s << ssAlt;
+    if (m & Qt::ControlModifier)
+        s << ssCtrl;
+    const Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton)
+        s << ssLeft;
+    if (b & Qt::RightButton)
+        s << ssRight;
+    if (b & Qt::MiddleButton)
+        s << ssMiddle;
+    if (isDouble)
+        s << ssDouble;
+    return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+void ShowFont(QWidget* w, const TFont& font) {
+    QFont f;
+    const QString family = QString::fromStdString(font.Name());
+    if (QFontDatabase::hasFamily(family))
+        f.setFamily(family);
+    else
+        f.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    f.setPixelSize(std::max(std::abs(font.Height()), 1));
+    f.setBold(font.Style() & (1u << fsBold));
+    f.setItalic(font.Style() & (1u << fsItalic));
+    f.setUnderline(font.Style() & (1u << fsUnderline));
+    f.setStrikeOut(font.Style() & (1u << fsStrikeOut));
+    w->setFont(f);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(font.Color()));
+    w->setPalette(pal);
+}
+
+} // namespace vcl::detail
