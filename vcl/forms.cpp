@@ -219,29 +219,6 @@ TModalResult TForm::ShowModal() {
     return modalResult_;
 }
 
-layout::Publisher::FieldBinding TForm::BindField(const String& name, TComponent* c) {
-    auto it = fields_.find(name);
-    if (it == fields_.end())
-        return FieldBinding::Unknown;
-    if (!it->second.bind(c))
-        return FieldBinding::WrongClass;
-    it->second.bound = true;
-    return FieldBinding::Bound;
-}
-
-String TForm::UnboundFields() const {
-    String missing;
-    for (const auto& [name, field] : fields_)
-        if (!field.bound)
-            missing += (missing.empty() ? "" : ", ") + name;
-    return missing;
-}
-
-const THandler* TForm::FindHandler(const String& name) const {
-    auto it = handlers_.find(name);
-    return it == handlers_.end() ? nullptr : &it->second;
-}
-
 void RegisterFormClasses(layout::Registry& reg) {
     using namespace layout;
     auto form = RegisterClass<TForm>(reg, "TForm", "TWinControl", false);

@@ -37,7 +37,7 @@ protected:
 
 // A window built from its layout. The window class publishes its component
 // fields and handlers by name before it reads the layout.
-class TForm : public TWinControl, public layout::Publisher {
+class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -83,36 +83,33 @@ public:
     // Controls go on the window; other components are only owned by it.
     bool AcceptChild(TComponent* child) override;
 
-    // For the layout reader.
-    FieldBinding BindField(const String& name, TComponent* c) override;
-    String UnboundFields() const override;
-    const THandler* FindHandler(const String& name) const override;
+    // The fields and handlers the window class has published, for the
+    // reader of its layout.
+    layout::Publication& Publication() { return publication_; }
 
 protected:
     template <class F> void RegisterHandler(const String& name, void (F::*m)(TObject*)) {
         F* self = static_cast<F*>(this);
-        handlers_[name] = TNotifyEvent([self, m](TObject* s) { (self->*m)(s); });
+        publication_.AddHandler(name, TNotifyEvent([self, m](TObject* s) { (self->*m)(s); }));
     }
     template <class F>
     void RegisterHandler(const String& name,
                          void (F::*m)(TObject*, TMouseButton, TShiftState, int, int)) {
         F* self = static_cast<F*>(this);
-        handlers_[name] = TMouseEvent([self, m](TObject* s, TMouseButton b, TShiftState sh, int x,
-                                                int y) { (self->*m)(s, b, sh, x, y); });
+        publication_.AddHandler(
+            name, TMouseEvent([self, m](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+                (self->*m)(s, b, sh, x, y);
+            }));
     }
     template <class F>
     void RegisterHandler(const String& name, void (F::*m)(TObject*, TShiftState, int, int)) {
         F* self = static_cast<F*>(this);
-        handlers_[name] = TMouseMoveEvent(
-            [self, m](TObject* s, TShiftState sh, int x, int y) { (self->*m)(s, sh, x, y); });
+        publication_.AddHandler(name,
+                                TMouseMoveEvent([self, m](TObject* s, TShiftState sh, int x,
+                                                          int y) { (self->*m)(s, sh, x, y); }));
     }
     template <class T> void RegisterField(const String& name, T*& field) {
-        fields_[name] = Field{[&field](TComponent* c) {
-                                  T* t = dynamic_cast<T*>(c);
-                                  field = t;
-                                  return t != nullptr;
-                              },
-                              false};
+        publication_.AddField(name, field);
     }
 
 protected:
@@ -120,10 +117,6 @@ protected:
 
 private:
     class FormWindow;
-    struct Field {
-        std::function<bool(TComponent*)> bind;
-        bool bound;
-    };
     void ApplyBounds() override;
     void ApplyClientSize();
     void ApplyFont();
@@ -138,8 +131,7 @@ private:
     TFont font_;
     TModalResult modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr; // while shown modally
-    std::map<String, THandler> handlers_;
-    std::map<String, Field> fields_;
+    layout::Publication publication_;
 };
 
 void RegisterFormClasses(layout::Registry& reg);

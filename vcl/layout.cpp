@@ -105,6 +105,29 @@ unsigned AsSet(const Value& v, const std::vector<std::pair<const char*, int>>& n
     return bits;
 }
 
+Publication::FieldBinding Publication::BindField(const String& name, TComponent* c) {
+    auto it = fields_.find(name);
+    if (it == fields_.end())
+        return FieldBinding::Unknown;
+    if (!it->second.bind(c))
+        return FieldBinding::WrongClass;
+    it->second.bound = true;
+    return FieldBinding::Bound;
+}
+
+String Publication::UnboundFields() const {
+    String missing;
+    for (const auto& [name, field] : fields_)
+        if (!field.bound)
+            missing += (missing.empty() ? "" : ", ") + name;
+    return missing;
+}
+
+const THandler* Publication::FindHandler(const String& name) const {
+    auto it = handlers_.find(name);
+    return it == handlers_.end() ? nullptr : &it->second;
+}
+
 // Tokens of the layout text, each with its line.
 struct Reader::Parser {
     enum class Tok { End, Ident, Int, Str, Punct };
@@ -265,7 +288,7 @@ struct Reader::Parser {
     }
 };
 
-Reader::Reader(const Registry& registry, TComponent& root, Publisher& published, String formClass,
+Reader::Reader(const Registry& registry, TComponent& root, Publication& published, String formClass,
                String fileName)
     : registry_(registry), root_(root), published_(published), formClass_(std::move(formClass)),
       fileName_(std::move(fileName)) {}
@@ -326,12 +349,12 @@ void Reader::ReadObject(Parser& p, TComponent* parent) {
         if (!parent->AcceptChild(comp))
             Fail(objectLine, parent->Name() + " cannot hold " + className + " " + name);
         switch (published_.BindField(name, comp)) {
-        case Publisher::FieldBinding::Bound:
+        case Publication::FieldBinding::Bound:
             break;
-        case Publisher::FieldBinding::Unknown:
+        case Publication::FieldBinding::Unknown:
             Fail(objectLine,
                  "unknown component '" + name + "' (" + formClass_ + " has no field of that name)");
-        case Publisher::FieldBinding::WrongClass:
+        case Publication::FieldBinding::WrongClass:
             Fail(classLine, "the field " + name + " of " + formClass_ + " is not a " + className);
         }
     }

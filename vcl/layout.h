@@ -108,26 +108,42 @@ int AsEnum(const Value& v, const std::vector<std::pair<const char*, int>>& names
 // A set of such names, as bits 1 << value.
 unsigned AsSet(const Value& v, const std::vector<std::pair<const char*, int>>& names);
 
-// What a window publishes to the reader of its layout: the component fields
-// and the handlers of its class, by name.
-class Publisher {
+// What a window class publishes to the reader of its layout: its component
+// fields and its handlers, by name.
+class Publication {
 public:
     enum class FieldBinding { Bound, Unknown, WrongClass };
-    // Points the field `name` at the component made for it.
-    virtual FieldBinding BindField(const String& name, TComponent* c) = 0;
-    // The fields no component was made for, separated by ", ".
-    virtual String UnboundFields() const = 0;
-    virtual const THandler* FindHandler(const String& name) const = 0;
 
-protected:
-    ~Publisher() = default;
+    template <class T> void AddField(const String& name, T*& field) {
+        fields_[name] = Field{[&field](TComponent* c) {
+                                  T* t = dynamic_cast<T*>(c);
+                                  field = t;
+                                  return t != nullptr;
+                              },
+                              false};
+    }
+    void AddHandler(const String& name, THandler handler) { handlers_[name] = std::move(handler); }
+
+    // Points the field `name` at the component made for it.
+    FieldBinding BindField(const String& name, TComponent* c);
+    // The fields no component was made for, separated by ", ".
+    String UnboundFields() const;
+    const THandler* FindHandler(const String& name) const;
+
+private:
+    struct Field {
+        std::function<bool(TComponent*)> bind;
+        bool bound;
+    };
+    std::map<String, THandler> handlers_;
+    std::map<String, Field> fields_;
 };
 
 // Reads one layout into a window: `root` is the window, of the registry's
 // class TForm, and `published` what its class publishes.
 class Reader {
 public:
-    Reader(const Registry& registry, TComponent& root, Publisher& published, String formClass,
+    Reader(const Registry& registry, TComponent& root, Publication& published, String formClass,
            String fileName);
 
     // Builds the components, sets their properties, binds the events, then
@@ -156,7 +172,7 @@ private:
 
     const Registry& registry_;
     TComponent& root_;
-    Publisher& published_;
+    Publication& published_;
     String formClass_;
     String fileName_;
     int line_ = 0;

@@ -35,7 +35,7 @@ void ReadFormLayout(TForm& form, const String& formClass, const String& resource
 
 void ReadFormLayoutText(TForm& form, const String& formClass, const String& fileName,
                         const String& text) {
-    layout::Reader reader(StandardClasses(), form, form, formClass, fileName);
+    layout::Reader reader(StandardClasses(), form, form.Publication(), formClass, fileName);
     reader.Read(text);
 }
 
