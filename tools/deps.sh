@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need,
-# only when some are missing, so a set-up machine starts at once.
+# Installs the Debian packages a task needs, only when some are missing, so a
+# set-up machine starts at once.
+#   tools/deps.sh run    building and running the program
+#   tools/deps.sh test   that, and the tests, the benchmarks and the packaging
+#                        (the default)
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-      xvfb xauth xdotool x11-utils imagemagick python3 python3-pil clang-format time)
+# Qt's platform plugins (X11, Wayland) and its translations are for running:
+# the build never asks for them.
+run=(cmake g++ make pkg-config qt6-base-dev libgl-dev
+     qt6-qpa-plugins qt6-wayland qt6-translations-l10n)
+test=(libgtest-dev libbenchmark-dev
+      xvfb xauth xdotool x11-utils imagemagick python3 python3-pil clang-format time
+      desktop-file-utils appstream groff-base dpkg-dev file)
+case "${1:-test}" in
+    run) pkgs=("${run[@]}") ;;
+    test) pkgs=("${run[@]}" "${test[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

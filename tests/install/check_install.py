@@ -1,0 +1,196 @@
+"""Checks what an install puts on a system and what the Debian package holds:
+every file a desktop needs, each one accepted by the tools that read it, the
+icons crisp copies of the artwork.
+
+usage: check_install.py install CMAKE BUILD APP_ID ARTWORK
+       check_install.py package CPACK BUILD APP_ID VERSION
+"""
+import configparser
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+# Each icon size: the side of the artwork's copy in it and its margin. The
+# 32-pixel artwork is enlarged by repeating pixels, halved by keeping the
+# outer pixel of each 2 x 2 block; sizes no whole factor reaches centre the
+# largest copy that fits.
+ICONS = {16: (16, 0), 22: (16, 3), 24: (16, 4), 32: (32, 0), 48: (32, 8),
+         64: (64, 0), 128: (128, 0), 256: (256, 0)}
+
+
+def expected_files(app_id):
+    """The files installed, relative to the prefix."""
+    files = {
+        "bin/razitko",
+        "share/applications/%s.desktop" % app_id,
+        "share/metainfo/%s.metainfo.xml" % app_id,
+        "share/man/man1/razitko.1",
+        "share/doc/razitko/copyright",
+    }
+    files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, app_id) for s in ICONS}
+    return files
+
+
+def run(*command, env=None):
+    """Runs a command; returns its standard output and error, which fail the
+    check together with its exit status."""
+    done = subprocess.run(command, capture_output=True, text=True, env=env)
+    assert done.returncode == 0, "%s failed (%d):\n%s%s" % (
+        " ".join(command), done.returncode, done.stdout, done.stderr)
+    return done.stdout, done.stderr
+
+
+def quiet(*command):
+    """Runs a checker that must pass and say nothing but its verdict."""
+    out, err = run(*command)
+    assert not err.strip(), "%s warned:\n%s" % (" ".join(command), err)
+    return out
+
+
+def rgba(image):
+    """The pixels, every fully transparent one alike."""
+    pixels = image.convert("RGBA").load()
+    w, h = image.size
+    return {(x, y): pixels[x, y] if pixels[x, y][3] else (0, 0, 0, 0)
+            for y in range(h) for x in range(w)}
+
+
+def check_icons(prefix, app_id, artwork):
+    with Image.open(artwork) as art:
+        side = art.size[0]
+        art_pixels = rgba(art)
+    for size, (copy, margin) in ICONS.items():
+        path = os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, app_id))
+        with Image.open(path) as icon:
+            assert icon.format == "PNG", (path, icon.format)
+            assert icon.size == (size, size), (path, icon.size)
+            pixels = rgba(icon)
+
+        def source(i):
+            if copy >= side:
+                return i // (copy // side)
+            k = side // copy
+            return i * k if i < copy // 2 else i * k + k - 1
+
+        wrong = []
+        for (x, y), got in pixels.items():
+            cx, cy = x - margin, y - margin
+            inside = 0 <= cx < copy and 0 <= cy < copy
+            want = art_pixels[(source(cx), source(cy))] if inside else (0, 0, 0, 0)
+            if got != want:
+                wrong.append(((x, y), got, want))
+        assert not wrong, "%d px icon: %d pixels differ, first: %s" % (size, len(wrong), wrong[:3])
+    print("icons: %s pixels, copies of the artwork" % ", ".join(map(str, ICONS)))
+
+
+def check_desktop_entry(prefix, app_id):
+    path = os.path.join(prefix, "share/applications/%s.desktop" % app_id)
+    quiet("desktop-file-validate", path)
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(path, encoding="utf-8")
+    fields = entry["Desktop Entry"]
+    # The menu starts the installed program, shows the installed icon, and
+    # finds the running window by its class, which Qt takes from the
+    # program's file name.
+    assert fields["Exec"] == "razitko", fields["Exec"]
+    assert os.access(os.path.join(prefix, "bin", fields["Exec"]), os.X_OK)
+    assert fields["Icon"] == app_id, fields["Icon"]
+    assert fields["StartupWMClass"] == "razitko", fields["StartupWMClass"]
+    for key in ("Name", "GenericName", "GenericName[cs]", "Comment", "Comment[cs]"):
+        assert fields.get(key, "").strip(), "no %s" % key
+    print("desktop entry: valid, starts bin/razitko with its icon")
+
+
+def check_install(cmake, build, app_id, artwork):
+    with tempfile.TemporaryDirectory() as stage:
+        env = dict(os.environ, DESTDIR=stage)
+        run(cmake, "--install", build, "--prefix", "/usr", env=env)
+        prefix = os.path.join(stage, "usr")
+        installed = {os.path.relpath(os.path.join(folder, name), prefix)
+                     for folder, _, names in os.walk(stage) for name in names}
+        assert installed == expected_files(app_id), "installed %s, missing %s" % (
+            sorted(installed - expected_files(app_id)), sorted(expected_files(app_id) - installed))
+        print("installed: %d files" % len(installed))
+
+        check_desktop_entry(prefix, app_id)
+        metainfo = os.path.join(prefix, "share/metainfo/%s.metainfo.xml" % app_id)
+        run("appstreamcli", "validate", "--no-net", metainfo)
+        # The tree check also finds the desktop entry the metainfo launches.
+        run("appstreamcli", "validate-tree", "--no-net", prefix)
+        print("metainfo: valid")
+
+        man = os.path.join(prefix, "share/man/man1/razitko.1")
+        quiet("groff", "-man", "-ww", "-z", man)
+        for device in ("utf8", "ascii"):
+            page = re.sub(".\b", "", quiet("groff", "-man", "-ww", "-T" + device, man))
+            assert "OPTIONS" in page and "razitko" in page, page[:200]
+        print("man page: renders without warnings")
+
+        check_icons(prefix, app_id, artwork)
+
+
+def control_names(field):
+    """The package names of a relation field, without versions."""
+    return {re.split(r"[\s(]", part.strip())[0] for part in re.split(r"[,|]", field) if part.strip()}
+
+
+def check_package(cpack, build, app_id, version):
+    arch = run("dpkg", "--print-architecture")[0].strip()
+    with tempfile.TemporaryDirectory() as out:
+        run(cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out)
+        debs = [name for name in os.listdir(out) if name.endswith(".deb")]
+        assert debs == ["razitko_%s_%s.deb" % (version, arch)], debs
+        deb = os.path.join(out, debs[0])
+
+        fields = {}
+        for name in ("Package", "Version", "Architecture", "Section", "Maintainer",
+                     "Depends", "Recommends", "Description"):
+            fields[name] = run("dpkg-deb", "-f", deb, name)[0].rstrip("\n")
+        assert fields["Package"] == "razitko", fields
+        assert fields["Version"] == version, fields
+        assert fields["Architecture"] == arch, fields
+        assert fields["Section"] == "graphics", fields
+        assert re.fullmatch(r"\S.* <[^@<>\s]+@[^@<>\s]+>", fields["Maintainer"]), fields
+        summary, _, long_text = fields["Description"].partition("\n")
+        assert summary.strip() and long_text.strip(), fields["Description"]
+
+        depends = control_names(fields["Depends"])
+        # Found by dpkg-shlibdeps in the program, and the platform plugins
+        # that Qt loads at run time.
+        wanted = {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
+                  "qt6-qpa-plugins", "qt6-wayland"}
+        assert wanted <= depends, "Depends lacks %s: %s" % (wanted - depends, fields["Depends"])
+        assert not any("asan" in d or "ubsan" in d for d in depends), fields["Depends"]
+        assert control_names(fields["Recommends"]) == {"qt6-translations-l10n"}, fields
+        print("control: %s" % ", ".join("%s: %s" % kv for kv in fields.items() if kv[0] != "Description"))
+
+        listing = run("dpkg-deb", "-c", deb)[0].splitlines()
+        files = {}
+        for line in listing:
+            mode, owner, _, _, _, path = line.split(None, 5)
+            if not mode.startswith("d"):
+                files[path] = (mode, owner)
+        want = {"./usr/" + f for f in expected_files(app_id)}
+        assert set(files) == want, "packed %s, missing %s" % (
+            sorted(set(files) - want), sorted(want - set(files)))
+        assert files["./usr/bin/razitko"] == ("-rwxr-xr-x", "root/root"), files["./usr/bin/razitko"]
+        print("packed: %d files" % len(files))
+
+
+def main():
+    mode, tool, build, app_id, extra = sys.argv[1:]
+    if mode == "install":
+        check_install(tool, build, app_id, extra)
+    elif mode == "package":
+        check_package(tool, build, app_id, extra)
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
