@@ -206,8 +206,9 @@ int reserve(int fd, off_t oldSize, std::size_t newSize) {
 }
 
 // Writes over the file itself. A device or a pipe has no content to keep and
-// must not become a plain file; a file with other names, or one that cannot
-// be replaced by a file of the same owner, must stay the same file.
+// must not become a plain file; a file with other names, one whose owner a
+// new file could not keep, or one in a folder the user may not change must
+// stay the same file.
 WriteResult writeInPlace(const Target& target, const Bytes& bytes) {
     // Non-blocking: a pipe with no reader, or a file another program holds a
     // lease on, fails at once instead of freezing the program.
