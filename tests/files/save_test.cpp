@@ -6,15 +6,21 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -284,15 +290,33 @@ TEST(SaveBytesToFile, PermissionDeniedKeepsEverything) {
     EXPECT_EQ(readFile(dir / "open/read-only.bmp"), bytesOf("kept"));
 }
 
-// A file-size limit makes the write stop part way, as a full disk would.
+// A file-size limit makes the write stop part way, as a full disk would. A
+// file with a second name is written in place, where the room for the new
+// bytes is claimed before the old ones are overwritten.
 TEST(SaveBytesToFile, WriteFailingPartWayLosesNothing) {
-    for (const bool existing : {true, false}) {
-        SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+    struct LimitCase {
+        const char* what;
+        bool existing;
+        const char* secondName; // a hard link to the file, or null
+    };
+    const LimitCase cases[] = {
+        {"replacing a file", true, nullptr},
+        {"a new file", false, nullptr},
+        {"a file with a second name", true, "second.bmp"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string target = dir / "picture.bmp";
-        if (existing) {
+        std::set<std::string> names;
+        if (c.existing) {
             writePlain(target, "the old picture");
             ::chmod(target.c_str(), 0611);
+            names.insert("picture.bmp");
+        }
+        if (c.secondName) {
+            fs::create_hard_link(target, dir / c.secondName);
+            names.insert(c.secondName);
         }
         const std::string report = inChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -304,13 +328,11 @@ TEST(SaveBytesToFile, WriteFailingPartWayLosesNothing) {
         });
         EXPECT_EQ(report, std::to_string(static_cast<int>(rtl::WriteStage::Write)) + " " +
                               std::to_string(EFBIG) + " EWriteError: Stream write error");
-        if (existing) {
-            EXPECT_EQ(readFile(target), bytesOf("the old picture"));
-            EXPECT_EQ(modeOf(target) & 07777, 0611u);
-            EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
-        } else {
-            EXPECT_EQ(entries(dir.path()), std::set<std::string>{});
+        for (const std::string& name : names) {
+            EXPECT_EQ(readFile(dir / name), bytesOf("the old picture")) << name;
+            EXPECT_EQ(modeOf(dir / name) & 07777, 0611u) << name;
         }
+        EXPECT_EQ(entries(dir.path()), names);
     }
 }
 
@@ -332,6 +354,315 @@ TEST(SaveBytesToFile, PipeGetsTheBytesAndStaysAPipe) {
     EXPECT_EQ(received, bytes);
     EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
+}
+
+// The tests below play two ordinary users on one machine, so they set up as
+// root and save as the first user.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kGroup = 65534;
+constexpr uid_t kOtherUser = 65533;
+
+// Builds a folder tree as root, every entry with the owner given.
+class Tree {
+public:
+    explicit Tree(fs::path root) : root_(std::move(root)) {}
+    const Tree& folder(const std::string& name, mode_t mode, uid_t uid, gid_t gid) const {
+        fs::create_directory(root_ / name);
+        return own(name, mode, uid, gid);
+    }
+    const Tree& file(const std::string& name, mode_t mode, uid_t uid, gid_t gid) const {
+        writePlain(root_ / name, "the old picture");
+        return own(name, mode, uid, gid);
+    }
+    const Tree& fifo(const std::string& name, mode_t mode, uid_t uid, gid_t gid) const {
+        EXPECT_EQ(::mkfifo((root_ / name).c_str(), mode), 0) << name;
+        return own(name, mode, uid, gid);
+    }
+    const Tree& link(const std::string& name, const std::string& contents, uid_t uid) const {
+        fs::create_symlink(contents, root_ / name);
+        EXPECT_EQ(::lchown((root_ / name).c_str(), uid, uid), 0) << name;
+        return *this;
+    }
+    const Tree& hardLink(const std::string& name, const std::string& existing) const {
+        fs::create_hard_link(root_ / existing, root_ / name);
+        return *this;
+    }
+
+private:
+    const Tree& own(const std::string& name, mode_t mode, uid_t uid, gid_t gid) const {
+        EXPECT_EQ(::chown((root_ / name).c_str(), uid, gid), 0) << name;
+        EXPECT_EQ(::chmod((root_ / name).c_str(), mode), 0) << name;
+        return *this;
+    }
+    fs::path root_;
+};
+
+// Everything under `root` as "relative path" -> "kind mode owner ...", with a
+// file's content told as "old", "new" or its size, so one comparison covers
+// bytes, links, owners, modes and any file left behind.
+std::map<std::string, std::string> describeTree(const fs::path& root, const Bytes& newBytes) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(e.path().c_str(), &st), 0);
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        const std::string owner = std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+        std::string text;
+        if (S_ISLNK(st.st_mode)) {
+            text = "link " + std::to_string(st.st_uid) + " -> " + fs::read_symlink(e).string();
+        } else if (S_ISDIR(st.st_mode)) {
+            text = "folder " + std::string(mode) + " " + owner;
+        } else if (S_ISFIFO(st.st_mode)) {
+            text = "fifo " + std::string(mode) + " " + owner;
+        } else {
+            const Bytes bytes = readFile(e.path());
+            text = "file " + std::string(mode) + " " + owner + " x" + std::to_string(st.st_nlink) +
+                   " " +
+                   (bytes == bytesOf("the old picture") ? "old"
+                    : bytes == newBytes                 ? "new"
+                                                        : std::to_string(bytes.size()) + " bytes");
+        }
+        tree[e.path().lexically_relative(root).string()] = text;
+    }
+    return tree;
+}
+
+// Another user's names in a shared sticky folder are not followed or opened,
+// a pipe with no reader fails at once, and a file that a replacement would
+// cut from its other names, its owner or its read-only folder is written in
+// place. Each save runs in a child as an ordinary user, with an alarm so that
+// a save that waits fails instead of hanging the run.
+TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set up files of two ordinary users";
+    using Described = std::map<std::string, std::string>;
+    struct UserCase {
+        const char* what;
+        std::function<void(const Tree&)> setUp;
+        std::string saveAs;
+        const char* reason; // the cause in the cannot-create message, or null when saved
+        Described after;
+    };
+    const std::string user = std::to_string(kUser) + ":" + std::to_string(kGroup);
+    const std::string other = std::to_string(kOtherUser) + ":" + std::to_string(kOtherUser);
+    const std::string mine = "folder 0755 " + user;
+    const std::string shared = "folder 1777 0:0";
+    const UserCase cases[] = {
+        {"another user's link in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/ours.bmp", 0644, kUser, kGroup);
+             t.link("shared/pic.bmp", "../mine/ours.bmp", kOtherUser);
+         },
+         "shared/pic.bmp",
+         "Permission denied",
+         {{"shared", shared},
+          {"mine", mine},
+          {"mine/ours.bmp", "file 0644 " + user + " x1 old"},
+          {"shared/pic.bmp", "link 65533 -> ../mine/ours.bmp"}}},
+        {"another user's pipe in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).fifo("shared/pic.bmp", 0666, kOtherUser, kOtherUser);
+         },
+         "shared/pic.bmp",
+         "Permission denied",
+         {{"shared", shared}, {"shared/pic.bmp", "fifo 0666 " + other}}},
+        {"another user's file in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).file("shared/pic.bmp", 0666, kOtherUser, kOtherUser);
+         },
+         "shared/pic.bmp",
+         "Permission denied",
+         {{"shared", shared}, {"shared/pic.bmp", "file 0666 " + other + " x1 old"}}},
+        {"our link to another user's file in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("shared/theirs.bmp", 0666, kOtherUser, kOtherUser);
+             t.link("mine/pic.bmp", "../shared/theirs.bmp", kUser);
+         },
+         "mine/pic.bmp",
+         "Permission denied",
+         {{"shared", shared},
+          {"mine", mine},
+          {"shared/theirs.bmp", "file 0666 " + other + " x1 old"},
+          {"mine/pic.bmp", "link 65534 -> ../shared/theirs.bmp"}}},
+        {"our own link in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/ours.bmp", 0640, kUser, kGroup);
+             t.link("shared/pic.bmp", "../mine/ours.bmp", kUser);
+         },
+         "shared/pic.bmp",
+         nullptr,
+         {{"shared", shared},
+          {"mine", mine},
+          {"mine/ours.bmp", "file 0640 " + user + " x1 new"},
+          {"shared/pic.bmp", "link 65534 -> ../mine/ours.bmp"}}},
+        {"the folder owner's file in a sticky folder",
+         [](const Tree& t) { t.folder("shared", 01777, 0, 0).file("shared/pic.bmp", 0666, 0, 0); },
+         "shared/pic.bmp",
+         nullptr,
+         {{"shared", shared}, {"shared/pic.bmp", "file 0666 0:0 x1 new"}}},
+        {"a pipe with no reader",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).fifo("mine/pic.bmp", 0600, kUser, kGroup);
+         },
+         "mine/pic.bmp",
+         "No such device or address",
+         {{"mine", mine}, {"mine/pic.bmp", "fifo 0600 " + user}}},
+        {"a writable file in a read-only folder",
+         [](const Tree& t) {
+             t.folder("locked", 0555, 0, 0).file("locked/pic.bmp", 0640, kUser, kGroup);
+         },
+         "locked/pic.bmp",
+         nullptr,
+         {{"locked", "folder 0555 0:0"}, {"locked/pic.bmp", "file 0640 " + user + " x1 new"}}},
+        {"a file with a second name",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0604, kUser, kGroup);
+             t.hardLink("mine/other.bmp", "mine/pic.bmp");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp", "file 0604 " + user + " x2 new"},
+          {"mine/other.bmp", "file 0604 " + user + " x2 new"}}},
+        {"another user's file that our group may write",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0664, kOtherUser, kGroup);
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine}, {"mine/pic.bmp", "file 0664 65533:65534 x1 new"}}},
+    };
+
+    const Bytes bytes = payload();
+    for (const UserCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        c.setUp(Tree(dir.path()));
+        const std::string path = dir / c.saveAs;
+        const std::string report = inChild([&] {
+            ::alarm(10);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                return std::string("cannot become an ordinary user");
+            return saveReport(path, bytes);
+        });
+        EXPECT_EQ(report, c.reason
+                              ? "EFCreateError: Cannot create file \"" + path + "\". " + c.reason
+                              : "saved");
+        EXPECT_EQ(describeTree(dir.path(), bytes), c.after);
+    }
+}
+
+// A reader that stops taking bytes, or goes away part way, fails the save
+// with a write error; neither waits for ever nor lets SIGPIPE end the
+// program. The bytes are more than the pipe holds.
+TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
+    struct ReaderCase {
+        const char* what;
+        bool leaves; // the reader closes its end once the pipe is full
+        int error;
+    };
+    const ReaderCase cases[] = {
+        {"a reader that takes nothing", false, ETIMEDOUT},
+        {"a reader that leaves", true, EPIPE},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string fifo = dir / "pipe";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string report = inChild([&] {
+            ::alarm(20);
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            if (reader < 0)
+                return std::string("cannot open the reading end");
+            std::thread leaving;
+            if (c.leaves)
+                leaving = std::thread([reader] {
+                    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+                    int held = 0;
+                    while (::ioctl(reader, FIONREAD, &held) == 0 && held < capacity)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    ::close(reader);
+                });
+            const rtl::WriteResult result = rtl::writeFileSafely(fifo, payload(1 << 20));
+            if (leaving.joinable())
+                leaving.join();
+            else
+                ::close(reader);
+            sigset_t pending;
+            sigset_t blocked;
+            ::sigpending(&pending);
+            ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+            return std::to_string(static_cast<int>(result.stage)) + " " +
+                   std::to_string(result.error) +
+                   (sigismember(&pending, SIGPIPE) ? " SIGPIPE pending" : "") +
+                   (sigismember(&blocked, SIGPIPE) ? " SIGPIPE blocked" : "");
+        });
+        EXPECT_EQ(report, std::to_string(static_cast<int>(rtl::WriteStage::Write)) + " " +
+                              std::to_string(c.error));
+        EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
+    }
+}
+
+// Runs the save fixture on `target` under strace, killed on entering any of
+// the system calls in `calls`; returns the wait status, or 127 in the exit
+// status when strace cannot be run.
+int saveUnderStrace(const std::string& calls, const std::string& target) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        // The leak checker of a sanitizer build cannot work under a tracer.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        const std::string trace = "trace=" + calls;
+        const std::string inject = "inject=" + calls + ":signal=KILL";
+        ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", trace.c_str(), "-e",
+                 inject.c_str(), FILES_WRITE_FIXTURE, target.c_str(), "3", "2", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return status;
+}
+
+// The program killed at any point of writing the new picture, up to giving
+// it its name, leaves the old file and nothing else. strace kills the save
+// on entering the system call named.
+TEST(SaveBytesToFile, KilledBeforeTheRenameLeavesOnlyTheOldFile) {
+    {
+        TempDir dir;
+        const int status = saveUnderStrace("none", dir / "probe.bmp");
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            GTEST_SKIP() << "strace is not installed";
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "probe.bmp"))
+            GTEST_SKIP() << "strace cannot trace the save here (status " << status << ")";
+        // Where the file system makes no unnamed files, the new picture is a
+        // named file while it is written, and a crash leaves it behind.
+        const int unnamed = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+        if (unnamed < 0)
+            GTEST_SKIP() << "the file system of " << dir.path() << " makes no unnamed files";
+        ::close(unnamed);
+    }
+    for (const std::string calls : {"write", "fsync", "linkat,rename,renameat,renameat2"}) {
+        SCOPED_TRACE(calls);
+        TempDir dir;
+        const std::string target = dir / "picture.bmp";
+        writePlain(target, "the old picture");
+        const int status = saveUnderStrace(calls, target);
+        // strace ends the way the traced program did: killed.
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+                    (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
+            << "status " << status;
+        EXPECT_EQ(readFile(target), bytesOf("the old picture"));
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
+    }
 }
 
 } // namespace
