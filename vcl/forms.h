@@ -5,10 +5,6 @@
 #include "vcl/graphics.h"
 #include "vcl/layout.h"
 
-#include <map>
-#include <memory>
-#include <vector>
-
 class QWidget;
 class QMenuBar;
 class QEventLoop;
