@@ -105,12 +105,7 @@ class StampTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QApplication::setActiveWindow(Form1->Window());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
-    }
+    void initTestCase() { QVERIFY(support::ShowMainWindow()); }
     void init() {
         Clear();
         Form1->Image1->Canvas()->Pen()->SetColor(clBlack);
@@ -240,9 +235,9 @@ private slots:
         QFETCH(QString, message);
         TCanvas* c = Form1->Image1->Canvas();
         const Seen seen = Stamp({300, 200}, 1, dx, dy);
-        QCOMPARE(seen.boxes, QStringList{message});
-        QCOMPARE(seen.boxTitle, QString::fromStdString(Application->Title()));
-        QCOMPARE(seen.boxIcon, QMessageBox::Critical);
+        QCOMPARE(seen.BoxTexts(), QStringList{message});
+        QCOMPARE(seen.boxes.first().title, QString::fromStdString(Application->Title()));
+        QCOMPARE(seen.boxes.first().icon, QMessageBox::Critical);
         QVERIFY(Marked().empty());
         QCOMPARE(c->Brush()->Style(), bsSolid);
         // The next press shows the texts again for correction.
@@ -277,7 +272,7 @@ private slots:
                 Fill(Field(Form2->Edit2), "30");
                 CloseBy(how);
             });
-        QVERIFY(seen.acted && !seen.leftOpen);
+        QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QVERIFY(seen.boxes.isEmpty());
         QVERIFY(Marked().empty());
     }
@@ -330,7 +325,7 @@ private slots:
         c->OnChanged = [](const gdi::Rect&) { throw Exception("no room"); };
         const Seen failed = Stamp({60, 70}, 2, "20", "20");
         c->OnChanged = shown;
-        QCOMPARE(failed.boxes, QStringList{"no room."});
+        QCOMPARE(failed.BoxTexts(), QStringList{"no room."});
         QCOMPARE(c->Brush()->Style(), bsSolid);
 
         // A kind outside the list (the Ok rule out of the way): nothing
@@ -349,7 +344,7 @@ private slots:
                 ClickButton(Form2->Button1);
             });
         Form2->Button1->OnClick = rule;
-        QVERIFY(none.acted && !none.leftOpen);
+        QVERIFY(none.dialogs == 1 && !none.leftOpen);
         QVERIFY(none.boxes.isEmpty());
         QVERIFY(Marked().empty());
         QCOMPARE(c->Brush()->Style(), bsSolid);
@@ -376,12 +371,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    StampTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<StampTest>(argc, argv);
 }
 
 #include "stamp_test.moc"
