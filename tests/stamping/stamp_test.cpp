@@ -114,7 +114,7 @@ private slots:
     // Press (200, 150), rectangle, 101 and 40: Rectangle(150, 130, 250, 170),
     // the same as for 100 and 40; an outline in the pen colour, the inside
     // left as it was.
-    void rectangleOfTheWorkedExample() {
+    void rectangleIsAPenOutlineCentredOnThePress() {
         Form1->Image1->Canvas()->Pen()->SetColor(clNavy);
         PaintRect(140, 120, 260, 180, clLime);
         const Seen seen = Stamp({200, 150}, 1, "101", "40");
@@ -140,7 +140,7 @@ private slots:
     }
 
     // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
-    void lineOfTheWorkedExample() {
+    void lineRunsFromPressMinusHalfToPressPlusHalf() {
         Stamp({50, 60}, 2, "-30", "11");
         Pixels expected;
         for (int i = 0; i < 30; ++i) // a third of a pixel down per column, never a tie
@@ -152,7 +152,7 @@ private slots:
 
     // Press (10, 20), ellipse, -9 and -5: Ellipse(14, 22, 6, 18), the first
     // corner right of and below the second.
-    void ellipseOfTheWorkedExample() {
+    void ellipseWithNegativeExtentsDrawsItsNormalisedBox() {
         PaintRect(0, 0, 30, 40, clLime);
         Stamp({10, 20}, 0, "-9", "-5");
         // What the device draws for that box, on a surface of its own.
