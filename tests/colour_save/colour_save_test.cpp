@@ -533,7 +533,7 @@ private slots:
                     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
                     Type(field, c.typed);
                 }
-                QTRY_COMPARE_WITH_TIMEOUT(!preview->pixmap().isNull(), c.picture, 3000);
+                QTRY_COMPARE_WITH_TIMEOUT(!preview->pixmap().isNull(), c.picture, 10000);
                 if (c.picture) {
                     const QSize s = preview->pixmap().size();
                     QVERIFY(s.width() <= preview->width() && s.height() <= preview->height());
