@@ -12,13 +12,9 @@ cmake --build build/release -j"$jobs"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DRAZITKO_SANITIZE=ON -DRAZITKO_WERROR=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"
 
-# The window tests drive real event loops, where a loaded machine can make a
-# rare timing slip: a failing test gets one more run, and a real fault fails
-# both (the first failure's output stays in the log).
 status=0
 echo "== tests, sanitizer build"
-ctest --test-dir build/sanitize --output-on-failure -j"$jobs" -LE slow-under-sanitizer \
-    --repeat until-pass:2 || status=1
+ctest --test-dir build/sanitize --output-on-failure -j"$jobs" || status=1
 echo "== tests, optimised build"
-ctest --test-dir build/release --output-on-failure -j"$jobs" --repeat until-pass:2 || status=1
+ctest --test-dir build/release --output-on-failure -j"$jobs" || status=1
 exit $status

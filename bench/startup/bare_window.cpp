@@ -1,26 +1,16 @@
 // The yardstick for the start-up benchmark: a bare Qt window of the main
-// window's size with a one-item menu bar, quitting right after its first paint.
+// window's size and caption with a one-item menu bar over a white area.
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 class Area : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Qt::white);
-        if (!painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-    }
-
-private:
-    bool painted_ = false;
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
 } // namespace
@@ -28,6 +18,7 @@ private:
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
+    window.setWindowTitle("Form1");
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

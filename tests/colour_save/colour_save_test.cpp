@@ -3,7 +3,8 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "modal.h"
+#include "tests/support/watch.h"
+#include "tests/support/windows.h"
 #include "vcl/application.h"
 #include "vcl/runtime.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +31,8 @@
 #include <sys/resource.h>
 
 using namespace vcl;
+using support::RunAnswering;
+using support::Seen;
 
 namespace {
 
@@ -347,10 +351,7 @@ class ColourSaveTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QApplication::setActiveWindow(Form1->Window());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        QVERIFY(support::ShowMainWindow());
         // The save dialog starts in the working folder: make it ours.
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
@@ -362,7 +363,7 @@ private slots:
 
         // First opening: black, no custom colours; a colour typed and added.
         ColourOffer offer;
-        Answered a = RunAnswering<QColorDialog>(
+        Seen a = RunAnswering<QColorDialog>(
             ChooseBarva, AnswerColour(offer, "#12a4c8", true, Then::Confirm, nullptr));
         QCOMPARE(a.dialogs, 1);
         QVERIFY(a.boxes.isEmpty());
@@ -420,8 +421,8 @@ private slots:
         QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), QString());
         QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 1);
         SaveOffer offer;
-        const Answered a = RunAnswering<QFileDialog>([] { Form1->Uloit1->MenuAction()->trigger(); },
-                                                     AnswerSave(offer, {}, -1, true));
+        const Seen a = RunAnswering<QFileDialog>([] { Form1->Uloit1->MenuAction()->trigger(); },
+                                                 AnswerSave(offer, {}, -1, true));
         QCOMPARE(a.dialogs, 1);
         QCOMPARE(offer.types,
                  (QStringList{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
@@ -465,7 +466,7 @@ private slots:
         DrawPicture(static_cast<int>(typed.size()));
 
         SaveOffer offer;
-        const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, path));
+        const Seen a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, path));
         QCOMPARE(a.dialogs, 1);
         QVERIFY(a.boxes.isEmpty()); // no question before replacing, no error
         QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
@@ -478,8 +479,7 @@ private slots:
         SaveOffer offer;
         // "Icons" chosen after the name was typed: the name stays as typed,
         // only the listing changes.
-        Answered a =
-            RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In("keep.bmp"), 2));
+        Seen a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In("keep.bmp"), 2));
         QCOMPARE(offer.qtFilter, QStringList{"*.ico"});
         QCOMPARE(a.boxes.size(), 0);
         const QString path = In("keep.bmp");
@@ -519,7 +519,7 @@ private slots:
         text.write("no picture");
         text.close();
         int checked = 0;
-        const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, [&](QFileDialog& d) {
+        const Seen a = RunAnswering<QFileDialog>(ClickSaveButton, [&](QFileDialog& d) {
             QVERIFY(QTest::qWaitForWindowActive(&d));
             auto* preview = d.findChild<QLabel*>(QStringLiteral("preview"));
             QLineEdit* field = NameField(d);
@@ -535,7 +535,7 @@ private slots:
                     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
                     Type(field, c.typed);
                 }
-                QTRY_COMPARE_WITH_TIMEOUT(!preview->pixmap().isNull(), c.picture, 3000);
+                QTRY_COMPARE_WITH_TIMEOUT(!preview->pixmap().isNull(), c.picture, 10000);
                 if (c.picture) {
                     const QSize s = preview->pixmap().size();
                     QVERIFY(s.width() <= preview->width() && s.height() <= preview->height());
@@ -572,7 +572,7 @@ private slots:
         };
         for (const auto& c : cases) {
             SaveOffer offer;
-            Answered a;
+            Seen a;
             {
                 std::unique_ptr<FileSizeLimit> limit;
                 if (c.limit)
@@ -592,7 +592,7 @@ private slots:
         }
         // The same name saves once the cause is gone.
         SaveOffer offer;
-        const Answered a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, {}));
+        const Seen a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, {}));
         QCOMPARE(offer.name, QString("held.bmp"));
         QVERIFY(a.boxes.isEmpty());
         QCOMPARE(DiffersFromSurface(In("held.bmp")), QString());
@@ -631,16 +631,18 @@ private slots:
 // `target`, then "&Konec".
 int AnswerBothDialogs(int argc, char* argv[], const QString& target) {
     Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    QTimer::singleShot(20, [target] {
-        QApplication::setActiveWindow(Form1->Window());
+    support::CreateProgramWindows();
+    // Once the loop runs, the main window shown by Run.
+    QTimer::singleShot(0, [target] {
+        if (!support::ShowMainWindow()) {
+            QCoreApplication::exit(3);
+            return;
+        }
         ColourOffer offer;
-        const Answered colour = RunAnswering<QColorDialog>(
+        const Seen colour = RunAnswering<QColorDialog>(
             ChooseBarva, AnswerColour(offer, "#345678", true, Then::Confirm, nullptr));
         SaveOffer save;
-        const Answered saved = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(save, target));
+        const Seen saved = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(save, target));
         if (colour.dialogs != 1 || saved.dialogs != 1 || !saved.boxes.isEmpty() ||
             PenColor() != 0x785634)
             QCoreApplication::exit(3);
@@ -656,12 +658,7 @@ int main(int argc, char* argv[]) {
         int childArgc = 1;
         return AnswerBothDialogs(childArgc, argv, QString::fromLocal8Bit(argv[2]));
     }
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    ColourSaveTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<ColourSaveTest>(argc, argv);
 }
 
 #include "colour_save_test.moc"

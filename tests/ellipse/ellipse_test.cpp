@@ -2,7 +2,7 @@
 // the plain walk over the whole box draws, for outline and interior alike.
 
 #include "gdi/raster.h"
-#include "raster_check.h"
+#include "tests/support/raster_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 // Ending the program by each road: the message loop ends and the process
 // exits with code 0. Each road runs in a child process (this program, or the
-// real one) so that its exit code can be read.
+// real one) so that its exit code can be read. The real program started and
+// ended by a user's keys is tests/xvfb/mainwindow.sh.
 
-#include "boxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "tests/support/watch.h"
+#include "tests/support/windows.h"
 #include "vcl/application.h"
 #include "vcl/registry.h"
 #include "vcl/runtime.h"
@@ -13,7 +15,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -34,32 +38,31 @@ public:
     }
 };
 
-// Closes every message box that comes up.
-void CloseBoxes() {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            QTest::keyClick(box, Qt::Key_Escape);
-    });
-    timer->start(5);
-}
-
 // The program's own start-up, then one road to its end.
 int RunRoad(int argc, char* argv[], const QString& road) {
     Runtime runtime(argc, argv);
     Application->Initialize();
     if (road == "broken") {
-        CloseBoxes();
         BrokenForm* broken = nullptr;
-        Application->CreateForm(broken);
+        support::Watch().CloseBoxesWith(Qt::Key_Escape).Run([&] {
+            Application->CreateForm(broken);
+        });
     }
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
-    QTimer::singleShot(20, [road] {
+    // Once the loop runs, the main window shown by Run.
+    QTimer::singleShot(0, [road] {
+        auto fail = [](const char* why) {
+            std::cerr << why << std::endl;
+            std::exit(3);
+        };
         QWidget* win = Form1->Window();
-        QApplication::setActiveWindow(win);
+        if (!support::ShowMainWindow())
+            fail("the main window did not come up");
         if (road == "konec-keys") {
             QTest::keyClick(win, Qt::Key_S, Qt::AltModifier);
+            if (!QTest::qWaitFor([] { return QApplication::activePopupWidget(); }))
+                fail("Alt+S opened no menu");
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_K);
         } else if (road == "konec-menu") {
             Form1->N71->MenuAction()->trigger();
@@ -109,7 +112,7 @@ private slots:
                                 QProcessEnvironment::systemEnvironment());
         QVERIFY2(o.finished, qPrintable(o.err));
         QCOMPARE(o.status, QProcess::NormalExit);
-        QCOMPARE(o.code, 0);
+        QVERIFY2(o.code == 0, qPrintable(QString::number(o.code) + ": " + o.err));
     }
 
     void brokenLayoutStopsStartUp() {
@@ -119,30 +122,6 @@ private slots:
         QCOMPARE(o.status, QProcess::NormalExit);
         QCOMPARE(o.code, 1);
         QVERIFY2(o.err.contains("broken.layout:3: unknown class TThing"), qPrintable(o.err));
-    }
-
-    // The real program, from another working directory, up to its first paint.
-    void realProgramStartsAndEnds() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RAZITKO_QUIT_AFTER_FIRST_PAINT", "1");
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(QDir::rootPath());
-        p.start(RAZITKO_EXE, {});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-    }
-
-    // Qt's own options would change the window or fail the start: they are
-    // not read.
-    void realProgramReadsNoCommandLine() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RAZITKO_QUIT_AFTER_FIRST_PAINT", "1");
-        const Outcome o = Start(RAZITKO_EXE, {"-platform", "no-such-platform", "-reverse"}, env);
-        QVERIFY2(o.finished, qPrintable(o.err));
-        QCOMPARE(o.status, QProcess::NormalExit);
-        QCOMPARE(o.code, 0);
     }
 
     void noDisplayIsSaidInOneLine_data() {
@@ -177,9 +156,7 @@ int main(int argc, char* argv[]) {
         int one = 1;
         return RunRoad(one, argv, road);
     }
-    QApplication app(argc, argv);
-    EndingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<EndingTest>(argc, argv, false);
 }
 
 #include "ending_test.moc"

@@ -1,13 +1,14 @@
 // Reading window layouts: what a good layout builds, and how a broken one is
 // reported (the file and the line, and what is wrong there).
 
+#include "tests/support/events.h"
+#include "tests/support/windows.h"
 #include "vcl/application.h"
 #include "vcl/comctrls.h"
 #include "vcl/extctrls.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 #include "vcl/registry.h"
-#include "vcl/runtime.h"
 
 #include <QMenu>
 #include <QTest>
@@ -22,11 +23,14 @@ public:
     TPopupMenu* Menu1 = nullptr;
     TMenuItem* Item1 = nullptr;
     TMenuItem* Item2 = nullptr;
-    int clicks = 0;
-    void FormCreate(TObject*) {}
-    void ItemClick(TObject*) { ++clicks; }
-    void ImageDown(TObject*, TMouseButton, TShiftState, int, int) {}
-    void ImageMove(TObject*, TShiftState, int, int) {}
+    // What the handlers were called with.
+    int creates = 0;
+    QList<TObject*> clicks; // the senders
+    QList<QPoint> downs, moves;
+    void FormCreate(TObject*) { ++creates; }
+    void ItemClick(TObject* Sender) { clicks << Sender; }
+    void ImageDown(TObject*, TMouseButton, TShiftState, int X, int Y) { downs << QPoint(X, Y); }
+    void ImageMove(TObject*, TShiftState, int X, int Y) { moves << QPoint(X, Y); }
 
     SampleForm(TComponent* AOwner, const String& text) : TForm(AOwner) {
         RegisterField("Image1", Image1);
@@ -115,11 +119,21 @@ private slots:
         QCOMPARE(f->Menu1->Count(), 2);
         QCOMPARE(f->Menu1->Items(1), f->Item2);
         QCOMPARE(f->Menu1->Menu()->actions().size(), 2);
+        QCOMPARE(f->ComponentCount(), 5);
+
+        // The layout's five events run their handlers; no other is set.
+        QCOMPARE(support::SetEvents(*f),
+                 (QStringList{"Image1.OnMouseDown", "Image1.OnMouseMove", "Item1.OnClick",
+                              "Item2.OnClick", "Sample.OnCreate"}));
+        FireEvent(f->OnCreate, f);
+        FireEvent(f->Image1->OnMouseDown, f->Image1, mbLeft, TShiftState(), 4, 6);
+        FireEvent(f->Image1->OnMouseMove, f->Image1, TShiftState(), 8, 9);
         f->Item2->Click();
         f->Item1->MenuAction()->trigger();
-        QCOMPARE(f->clicks, 2);
-        QCOMPARE(f->Bindings().size(), size_t(5));
-        QCOMPARE(f->ComponentCount(), 5);
+        QCOMPARE(f->creates, 1);
+        QCOMPARE(f->downs, QList<QPoint>{QPoint(4, 6)});
+        QCOMPARE(f->moves, QList<QPoint>{QPoint(8, 9)});
+        QCOMPARE(f->clicks, (QList<TObject*>{f->Item2, f->Item1}));
         delete f;
     }
 
@@ -204,9 +218,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Runtime runtime(argc, argv);
-    LayoutTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<LayoutTest>(argc, argv, false);
 }
 
 #include "layout_test.moc"

@@ -2,23 +2,26 @@
 // accelerators, the bindings of its layout, the pointer readout, the context
 // menu and its test commands, the clear, and the default exception report.
 
-#include "boxes.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "tests/support/events.h"
+#include "tests/support/watch.h"
+#include "tests/support/windows.h"
 #include "vcl/application.h"
 #include "vcl/registry.h"
-#include "vcl/runtime.h"
 
 #include <QAction>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <algorithm>
-
 using namespace vcl;
+using support::Seen;
+using support::Watch;
 
 namespace {
 
@@ -55,28 +58,75 @@ QString PanelText() {
     return QString::fromStdString(Form1->StatusBar1->Panels(0)->Text());
 }
 
-// The context menu that is up now, closed after its place is read.
-struct SeenPopup {
-    int count = 0;
-    QPoint at;
-};
-SeenPopup WatchPopups(const std::function<void()>& run) {
-    SeenPopup seen;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (popup && popup == Form1->PopupMenu1->Menu() && popup->isVisible()) {
-            ++seen.count;
-            seen.at = popup->pos();
-            popup->close();
-        }
-    });
-    timer.start();
-    run();
-    QTest::qWait(30);
-    timer.stop();
-    return seen;
+// Runs `run`, closing the context menu each time it opens.
+Seen WatchPopups(const std::function<void()>& run) {
+    return Watch().CloseMenu(Form1->PopupMenu1->Menu()).Run(run);
+}
+
+// Runs `run`, reading each message box that it shows and closing it with
+// `key`.
+Seen WatchBoxes(const std::function<void()>& run, Qt::Key key = Qt::Key_Escape) {
+    return Watch().CloseBoxesWith(key).Run(run);
+}
+
+// Fires the component's event the way the platform does, and tells by what
+// follows whether `handler` ran: empty when it did, otherwise what happened.
+QString RunsHandler(TComponent* c, const QString& event, const QString& handler) {
+    static int moves = 0;
+    if (TMouseMoveEvent* move = support::MouseMoveEvent(c, event)) {
+        if (handler != "Image1MouseMove")
+            return "no check for " + handler;
+        const int x = 100 + ++moves, y = 7; // a position not shown before
+        FireEvent(*move, c, TShiftState(), x, y);
+        const QString want = QStringLiteral("[%1, %2]").arg(x).arg(y);
+        return PanelText() == want ? QString() : "the status bar shows " + PanelText();
+    }
+    if (TMouseEvent* down = support::MouseEvent(c, event)) {
+        if (handler != "Image1MouseDown")
+            return "no check for " + handler;
+        // The left button asks for a shape (closed here at once), the right
+        // one opens the context menu at the pressed point.
+        const Seen left = Watch()
+                              .Expect([](QWidget* w) { return w == Form2->Window(); },
+                                      [](QWidget*) { Form2->Window()->close(); })
+                              .Run([&] { FireEvent(*down, c, mbLeft, TShiftState(), 300, 200); });
+        if (left.dialogs != 1 || !left.boxes.isEmpty() || !left.others.isEmpty())
+            return "the left button did not bring up the shape dialog alone";
+        const Seen right =
+            WatchPopups([&] { FireEvent(*down, c, mbRight, TShiftState(), 301, 203); });
+        const TPoint at = Form1->Image1->ClientToScreen(Point(301, 203));
+        if (right.menus != 1 || right.menuAt != QPoint(at.X, at.Y))
+            return "the right button did not open the context menu at the point";
+        return {};
+    }
+    TNotifyEvent* notify = support::NotifyEvent(c, event);
+    if (!notify)
+        return "no event " + event;
+    auto fire = [&] { FireEvent(*notify, c); };
+    if (handler == "FormCreate" || handler == "Novy1Click") {
+        PaintPixel(5, 7);
+        fire();
+        return AllPixels(gdi::kWhite) ? QString() : "the picture is not cleared";
+    }
+    // The two commands with a common dialog: the dialog comes up, Esc.
+    const auto escape = [](QWidget& d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    if (handler == "Uloit1Click") {
+        const Seen seen = Watch().Expect<QFileDialog>(escape).Run(fire);
+        return seen.dialogs == 1 && seen.others.isEmpty() ? QString() : "no save dialog";
+    }
+    if (handler == "Barva1Click") {
+        const Seen seen = Watch().Expect<QColorDialog>(escape).Run(fire);
+        return seen.dialogs == 1 && seen.others.isEmpty() ? QString() : "no colour dialog";
+    }
+    if (handler == "est1Click") {
+        const Seen seen = WatchBoxes(fire);
+        return seen.BoxTexts() == QStringList{"Jenom test"} ? QString() : "no test message";
+    }
+    if (handler == "N71Click") {
+        fire();
+        return Application->Terminated() ? QString() : "the application goes on";
+    }
+    return "no check for " + handler;
 }
 
 } // namespace
@@ -101,10 +151,7 @@ private slots:
         QCOMPARE(PanelText(), QString());
         QVERIFY(!Form1->Window()->isVisible());
 
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QApplication::setActiveWindow(Form1->Window());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        QVERIFY(support::ShowMainWindow());
     }
 
     void placesAndSizes() {
@@ -192,15 +239,11 @@ private slots:
         // Alt+B runs Barva at once; Alt+S opens Soubor, whose N runs Novy.
         // (Barva opens the modal colour dialog: Esc cancels it.)
         QSignalSpy barva(Form1->Barva1->MenuAction(), &QAction::triggered);
-        QTimer cancel;
-        QObject::connect(&cancel, &QTimer::timeout, [] {
-            // Queued, so that it reaches the dialog from its own loop.
-            if (QWidget* dialog = QApplication::activeModalWidget())
-                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        });
-        cancel.start(5);
-        QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
-        cancel.stop();
+        const Seen colour =
+            Watch()
+                .Expect<QColorDialog>([](QColorDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); })
+                .Run([] { QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier); });
+        QCOMPARE(colour.dialogs, 1);
         QTRY_COMPARE(barva.count(), 1);
         QVERIFY(QTest::qWaitForWindowActive(Form1->Window())); // back from the dialog
 
@@ -212,39 +255,6 @@ private slots:
         QTRY_COMPARE(novy.count(), 1);
         QVERIFY(AllPixels(gdi::kWhite));
         QTRY_VERIFY(!QApplication::activePopupWidget());
-    }
-
-    void layoutBindsEveryEventOfTheTable() {
-        using B = TForm::TBinding;
-        std::vector<B> expected = {
-            {"Form1", "OnCreate", "FormCreate"},
-            {"Form1", "OnMouseMove", "Image1MouseMove"},
-            {"Image1", "OnMouseDown", "Image1MouseDown"},
-            {"Image1", "OnMouseMove", "Image1MouseMove"},
-            {"ToolButton1", "OnClick", "Novy1Click"},
-            {"ToolButton2", "OnClick", "Uloit1Click"},
-            {"Novy1", "OnClick", "FormCreate"},
-            {"Uloit1", "OnClick", "Uloit1Click"},
-            {"N71", "OnClick", "N71Click"},
-            {"Barva1", "OnClick", "Barva1Click"},
-            {"est11", "OnClick", "est1Click"},
-            {"est21", "OnClick", "est1Click"},
-            {"est31", "OnClick", "est1Click"},
-        };
-        std::vector<B> actual = Form1->Bindings();
-        auto key = [](const B& b) { return b.Component + "." + b.Event; };
-        auto less = [&](const B& a, const B& b) { return key(a) < key(b); };
-        std::sort(expected.begin(), expected.end(), less);
-        std::sort(actual.begin(), actual.end(), less);
-        QCOMPARE(actual.size(), expected.size());
-        for (size_t i = 0; i < actual.size(); ++i) {
-            QCOMPARE(QString::fromStdString(key(actual[i])),
-                     QString::fromStdString(key(expected[i])));
-            QCOMPARE(QString::fromStdString(actual[i].Handler),
-                     QString::fromStdString(expected[i].Handler));
-        }
-        QVERIFY(Form1->Image1->OnMouseDown && Form1->ToolButton2->OnClick &&
-                Form1->Uloit1->OnClick && Form1->Barva1->OnClick && Form1->OnCreate);
     }
 
     void pointerReadout() {
@@ -265,7 +275,7 @@ private slots:
                          {Form1->MenuBar(), {600, 5}}};
         for (const auto& e : elsewhere) {
             QTest::mouseMove(e.w, e.at);
-            QTest::qWait(10);
+            support::Flush();
             QCOMPARE(PanelText(), QString("[865, 549]"));
         }
 
@@ -298,10 +308,10 @@ private slots:
             const unsigned before = TPopupMenu::PopupCount();
             QTest::mousePress(t.w, Qt::RightButton, {}, t.press);
             QCOMPARE(TPopupMenu::PopupCount(), before); // not on the press
-            const SeenPopup seen =
+            const Seen seen =
                 WatchPopups([&] { QTest::mouseRelease(t.w, Qt::RightButton, {}, t.release); });
-            QCOMPARE(seen.count, 1);
-            QCOMPARE(seen.at, t.w->mapToGlobal(t.release));
+            QCOMPARE(seen.menus, 1);
+            QCOMPARE(seen.menuAt, t.w->mapToGlobal(t.release));
         }
         // The left button opens nothing.
         const unsigned before = TPopupMenu::PopupCount();
@@ -318,19 +328,20 @@ private slots:
             }
         };
         QWidget* image = Form1->Image1->Handle();
-        const SeenPopup seen = WatchPopups([&] {
+        const Seen seen = WatchPopups([&] {
             QTest::mousePress(image, Qt::RightButton, {}, QPoint(301, 203));
             QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(301, 203));
         });
         Form1->Image1->OnMouseDown = saved;
-        QCOMPARE(seen.count, 1);
-        QCOMPARE(seen.at, image->mapToGlobal(QPoint(301, 203)));
+        QCOMPARE(seen.menus, 1);
+        QCOMPARE(seen.menuAt, image->mapToGlobal(QPoint(301, 203)));
     }
 
     void testCommandsShowTheMessage() {
         for (TMenuItem* item : {Form1->est11, Form1->est21, Form1->est31}) {
-            const SeenBox box = WatchBoxes([&] { item->MenuAction()->trigger(); });
-            QCOMPARE(box.count, 1);
+            const Seen seen = WatchBoxes([&] { item->MenuAction()->trigger(); });
+            QCOMPARE(seen.boxes.size(), 1);
+            const support::SeenBox& box = seen.boxes.first();
             QCOMPARE(box.text, QString("Jenom test"));
             QCOMPARE(box.title, QString::fromStdString(Application->Title()));
             QVERIFY(box.title != "Form1");
@@ -338,8 +349,8 @@ private slots:
             QVERIFY(box.okIsDefaultAndEscape);
         }
         // Enter closes it like OK.
-        const SeenBox box = WatchBoxes([] { Form1->est21->Click(); }, Qt::Key_Return);
-        QCOMPARE(box.count, 1);
+        const Seen seen = WatchBoxes([] { Form1->est21->Click(); }, Qt::Key_Return);
+        QCOMPARE(seen.boxes.size(), 1);
     }
 
     void clearWhitensTheWholeSurfaceAndKeepsThePen() {
@@ -431,13 +442,14 @@ private slots:
             const TNotifyEvent saved = Form1->ToolButton2->OnClick;
             bool after = false;
             Form1->ToolButton2->OnClick = [&](TObject*) { c.raise(); };
-            const SeenBox box = WatchBoxes([&] {
+            const Seen seen = WatchBoxes([&] {
                 QTest::mouseClick(Form1->ToolButton2->Handle(), Qt::LeftButton, {}, QPoint(10, 10));
                 after = true;
             });
             Form1->ToolButton2->OnClick = saved;
             QVERIFY(after);
-            QCOMPARE(box.count, 1);
+            QCOMPARE(seen.boxes.size(), 1);
+            const support::SeenBox& box = seen.boxes.first();
             QCOMPARE(box.text, c.text);
             QCOMPARE(box.title, QString::fromStdString(Application->Title()));
             QCOMPARE(box.icon, QMessageBox::Critical);
@@ -475,6 +487,42 @@ private slots:
         const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QCOMPARE(QString::fromStdString(Application->Title()), file.section('.', 0, 0).toLower());
     }
+
+    // Last: its "&Konec" row ends the application.
+    void layoutBindsEveryEventOfTheTable() {
+        const struct {
+            QString component, event, handler;
+        } table[] = {
+            {"Form1", "OnCreate", "FormCreate"},
+            {"Form1", "OnMouseMove", "Image1MouseMove"},
+            {"Image1", "OnMouseDown", "Image1MouseDown"},
+            {"Image1", "OnMouseMove", "Image1MouseMove"},
+            {"ToolButton1", "OnClick", "Novy1Click"},
+            {"ToolButton2", "OnClick", "Uloit1Click"},
+            {"Novy1", "OnClick", "FormCreate"},
+            {"Uloit1", "OnClick", "Uloit1Click"},
+            {"Barva1", "OnClick", "Barva1Click"},
+            {"est11", "OnClick", "est1Click"},
+            {"est21", "OnClick", "est1Click"},
+            {"est31", "OnClick", "est1Click"},
+            {"N71", "OnClick", "N71Click"},
+        };
+        // These events are set, and no other.
+        QStringList set;
+        for (const auto& row : table)
+            set << row.component + "." + row.event;
+        set.sort();
+        QCOMPARE(support::SetEvents(*Form1), set);
+        // Each runs its handler.
+        for (const auto& row : table) {
+            TComponent* c = row.component == "Form1"
+                                ? Form1
+                                : Form1->FindComponent(row.component.toStdString());
+            QVERIFY2(c, qPrintable(row.component));
+            const QString failed = RunsHandler(c, row.event, row.handler);
+            QVERIFY2(failed.isEmpty(), qPrintable(row.component + "." + row.event + ": " + failed));
+        }
+    }
 };
 
 // A window whose creation handler fails after it has made the surface.
@@ -501,8 +549,9 @@ public:
 
 void MainWindowTest::exceptionInCreationIsReportedAndStartUpGoesOn() {
     FailingForm* failing = nullptr;
-    const SeenBox box = WatchBoxes([&] { Application->CreateForm(failing); });
-    QCOMPARE(box.count, 1);
+    const Seen seen = WatchBoxes([&] { Application->CreateForm(failing); });
+    QCOMPARE(seen.boxes.size(), 1);
+    const support::SeenBox& box = seen.boxes.first();
     QCOMPARE(box.text, QString("'x' is not a valid integer value."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(failing);
@@ -513,12 +562,7 @@ void MainWindowTest::exceptionInCreationIsReportedAndStartUpGoesOn() {
 }
 
 int main(int argc, char* argv[]) {
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<MainWindowTest>(argc, argv);
 }
 
 #include "mainwindow_test.moc"

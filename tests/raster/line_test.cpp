@@ -2,7 +2,7 @@
 // plain midpoint walk draws over the surface.
 
 #include "gdi/raster.h"
-#include "raster_check.h"
+#include "tests/support/raster_check.h"
 
 #include <gtest/gtest.h>
 

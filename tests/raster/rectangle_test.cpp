@@ -3,7 +3,7 @@
 
 #include "gdi/device.h"
 #include "gdi/raster.h"
-#include "raster_check.h"
+#include "tests/support/raster_check.h"
 
 #include <gtest/gtest.h>
 

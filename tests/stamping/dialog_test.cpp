@@ -3,12 +3,14 @@
 // how it ends (buttons, close box, the application ending).
 
 #include "driver.h"
+#include "tests/support/events.h"
 #include "vcl/application.h"
 #include "vcl/runtime.h"
 
 #include <QEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <iostream>
 
@@ -75,12 +77,7 @@ class DialogTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QApplication::setActiveWindow(Form1->Window());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
-    }
+    void initTestCase() { QVERIFY(support::ShowMainWindow()); }
 
     void createdHiddenFromItsLayout() {
         QWidget* win = Form2->Window();
@@ -141,10 +138,12 @@ private slots:
             QCOMPARE(w->focusPolicy(), Qt::NoFocus);
         }
 
-        // One binding: Ok to the Ok rule.
-        QCOMPARE(Form2->Bindings().size(), size_t(1));
-        QVERIFY((Form2->Bindings()[0] == TForm::TBinding{"Button1", "OnClick", "Button1Click"}));
-        QVERIFY(!Form2->Button2->OnClick);
+        // One event set: Ok's click, running the Ok rule, which with nothing
+        // picked takes the result back.
+        QCOMPARE(support::SetEvents(*Form2), QStringList{"Button1.OnClick"});
+        Form2->SetModalResult(mrOk);
+        FireEvent(Form2->Button1->OnClick, Form2->Button1);
+        QCOMPARE(Form2->ModalResult(), mrNone);
     }
 
     void firstOpening() {
@@ -155,13 +154,14 @@ private slots:
             before = Now();
             QCOMPARE(Form2->ModalResult(), mrNone);
             ClickButton(Form2->Button1); // refused: nothing picked
-            QTest::qWait(20);
+            support::Flush();
             QVERIFY(DialogUp());
+            QCOMPARE(Form2->ModalResult(), mrNone); // it stays open
             QCOMPARE(Focused(), QString("Button1"));
             QVERIFY(Now() == before);
             ClickButton(Form2->Button2);
         });
-        QVERIFY(seen.acted && !seen.leftOpen);
+        QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QCOMPARE(focus, QString("ComboBox1"));
         QVERIFY((before == Values{"Objekty", "", "", -1}));
         QVERIFY(seen.boxes.isEmpty());
@@ -213,13 +213,14 @@ private slots:
             ClickButton(Form2->Button1);
             if (closes)
                 return;
-            QTest::qWait(20);
+            support::Flush();
             QVERIFY(DialogUp());
+            QCOMPARE(Form2->ModalResult(), mrNone); // it stays open
             QCOMPARE(Focused(), QString("Button1"));
             QVERIFY(Now() == set); // nothing changed by the refusal
             ClickButton(Form2->Button2);
         });
-        QVERIFY(seen.acted && !seen.leftOpen);
+        QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QVERIFY(seen.boxes.isEmpty());
         QCOMPARE(set.kind, kind);
         QCOMPARE(result, closes ? mrOk : mrCancel);
@@ -278,13 +279,14 @@ private slots:
             Key(key);
             if (expected != mrNone)
                 return;
-            QTest::qWait(20);
+            support::Flush();
             QVERIFY(DialogUp());
+            QCOMPARE(Form2->ModalResult(), mrNone); // it stays open
             QCOMPARE(Focused(), focus);
             QVERIFY(Now() == before);
             ClickButton(Form2->Button2);
         });
-        QVERIFY(seen.acted && !seen.leftOpen);
+        QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QCOMPARE(result, expected == mrNone ? mrCancel : expected);
         QVERIFY(Now() == before);
     }
@@ -302,7 +304,7 @@ private slots:
             // window; a desktop hands the focus back to the dialog.
             Form2->Window()->activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), Form2->Window());
-            QTest::qWait(20);
+            support::Flush();
         };
         Values afterEsc{}, afterEnter{};
         bool upAfterEsc = false, upAfterEnter = false;
@@ -450,8 +452,8 @@ private slots:
         const Seen seen = Open([&] { ClickButton(Form2->Button2); });
         Form2->Button2->OnClick = nullptr;
         QCOMPARE(seenInHandler, mrCancel);
-        QCOMPARE(seen.boxes, QStringList{"'x' is not a valid integer value."});
-        QCOMPARE(seen.boxIcon, QMessageBox::Critical);
+        QCOMPARE(seen.BoxTexts(), QStringList{"'x' is not a valid integer value."});
+        QCOMPARE(seen.boxes.first().icon, QMessageBox::Critical);
         QCOMPARE(result, mrCancel);
     }
 
@@ -464,7 +466,7 @@ private slots:
             QTest::mouseMove(image, QPoint(13, 17));
             ClickImage(Qt::LeftButton, QPoint(13, 17));
             ClickImage(Qt::RightButton, QPoint(13, 17));
-            QTest::qWait(20);
+            support::Flush();
             QVERIFY(!QApplication::activePopupWidget());
             const int before = paints.count;
             TCanvas* c = Form1->Image1->Canvas();
@@ -499,8 +501,16 @@ static int EndWhileOpen(int argc, char* argv[]) {
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     TModalResult result = -1;
+    QTimer up; // tells the application to end once the dialog is up
+    up.setInterval(5);
+    QObject::connect(&up, &QTimer::timeout, [&up] {
+        if (DialogUp()) {
+            up.stop();
+            Application->Terminate();
+        }
+    });
     QTimer::singleShot(0, [&] {
-        QTimer::singleShot(50, [] { Application->Terminate(); });
+        up.start();
         result = Form2->ShowModal();
     });
     Application->Run();
@@ -511,12 +521,7 @@ static int EndWhileOpen(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::string(argv[1]) == "--end-while-open")
         return EndWhileOpen(argc, argv);
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    DialogTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<DialogTest>(argc, argv);
 }
 
 #include "dialog_test.moc"

@@ -4,18 +4,15 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "vcl/application.h"
+#include "tests/support/watch.h"
+#include "tests/support/windows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -25,73 +22,20 @@ inline bool DialogUp() {
     return Form2->Window()->isVisible() && QApplication::activeModalWidget() == Form2->Window();
 }
 
-// What happened while `open` ran.
-struct Seen {
-    bool acted = false;    // the dialog came up and `act` ran
-    bool leftOpen = false; // `act` left it open, so the test closed it
-    int dialogs = 0;       // times the dialog came up
-    QStringList boxes;     // texts of the message boxes, each closed with OK
-    QString boxTitle;
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
-    int menus = 0; // context menus opened, each closed at once
-    QPoint menuAt; // where the last one opened
-};
+using support::Seen;
 
-// Runs `open`, which may show the dialog modally; once the dialog is up,
-// runs `act` inside its loop. A dialog that `act` leaves open is closed with
-// its close box, so that `open` always returns. Message boxes and context
-// menus that come up meanwhile are read and closed.
+// Runs `open`, which may show the dialog modally; each time the dialog is
+// up, runs `act` inside its loop. A dialog that `act` leaves open is closed
+// with its close box, so that `open` always returns. Message boxes that come
+// up meanwhile are read and closed with Enter, context menus closed at once.
 inline Seen WhileOpen(const std::function<void()>& open, const std::function<void()>& act) {
-    Seen seen;
-    bool busy = false;
-    QPointer<QMessageBox> closing;
-    // Two timers: a timer does not fire again while its own handler runs,
-    // and a box may come up from within `act`.
-    QTimer boxTimer;
-    boxTimer.setInterval(5);
-    QObject::connect(&boxTimer, &QTimer::timeout, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (popup && popup == Form1->PopupMenu1->Menu() && popup->isVisible()) {
-            ++seen.menus;
-            seen.menuAt = popup->pos();
-            popup->close();
-        }
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == closing)
-            return;
-        seen.boxes << box->text();
-        seen.boxTitle = box->windowTitle();
-        seen.boxIcon = box->icon();
-        closing = box;
-        // Posted: it reaches the box from the box's own loop.
-        QCoreApplication::postEvent(
-            box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-    });
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (busy || !DialogUp() || seen.acted)
-            return;
-        busy = true;
-        ++seen.dialogs;
-        // It is the active window, taking the keys.
-        if (!QTest::qWaitFor([] { return QApplication::activeWindow() == Form2->Window(); }))
-            QTest::qFail("the dialog is not the active window", __FILE__, __LINE__);
-        act();
-        seen.acted = true;
-        if (Form2->Window()->isVisible() && Form2->ModalResult() == vcl::mrNone) {
-            seen.leftOpen = true;
-            Form2->Window()->close();
-        }
-        busy = false;
-    });
-    boxTimer.start();
-    timer.start();
-    open();
-    QTest::qWait(20); // a menu opened again on the release would be up by now
-    timer.stop();
-    boxTimer.stop();
-    return seen;
+    return support::Watch()
+        .Expect([](QWidget* w) { return w == Form2->Window(); }, [act](QWidget*) { act(); },
+                [](QWidget*) {
+                    return Form2->Window()->isVisible() && Form2->ModalResult() == vcl::mrNone;
+                })
+        .CloseMenu(Form1->PopupMenu1->Menu())
+        .Run(open);
 }
 
 // A press and a release of one button on the drawing area.

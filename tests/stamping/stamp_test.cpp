@@ -107,12 +107,7 @@ class StampTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QApplication::setActiveWindow(Form1->Window());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
-    }
+    void initTestCase() { QVERIFY(support::ShowMainWindow()); }
     void init() {
         Clear();
         Form1->Image1->Canvas()->Pen()->SetColor(clBlack);
@@ -121,7 +116,7 @@ private slots:
     // Press (200, 150), rectangle, 101 and 40: Rectangle(150, 130, 250, 170),
     // the same as for 100 and 40; an outline in the pen colour, the inside
     // left as it was.
-    void rectangleOfTheWorkedExample() {
+    void rectangleIsAPenOutlineCentredOnThePress() {
         Form1->Image1->Canvas()->Pen()->SetColor(clNavy);
         PaintRect(140, 120, 260, 180, clLime);
         const Seen seen = Stamp({200, 150}, 1, "101", "40");
@@ -147,7 +142,7 @@ private slots:
     }
 
     // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
-    void lineOfTheWorkedExample() {
+    void lineRunsFromPressMinusHalfToPressPlusHalf() {
         Stamp({50, 60}, 2, "-30", "11");
         Pixels expected;
         for (int i = 0; i < 30; ++i) // a third of a pixel down per column, never a tie
@@ -159,7 +154,7 @@ private slots:
 
     // Press (10, 20), ellipse, -9 and -5: Ellipse(14, 22, 6, 18), the first
     // corner right of and below the second.
-    void ellipseOfTheWorkedExample() {
+    void ellipseWithNegativeExtentsDrawsItsNormalisedBox() {
         PaintRect(0, 0, 30, 40, clLime);
         Stamp({10, 20}, 0, "-9", "-5");
         // What the device draws for that box, on a surface of its own.
@@ -242,9 +237,9 @@ private slots:
         QFETCH(QString, message);
         TCanvas* c = Form1->Image1->Canvas();
         const Seen seen = Stamp({300, 200}, 1, dx, dy);
-        QCOMPARE(seen.boxes, QStringList{message});
-        QCOMPARE(seen.boxTitle, QString::fromStdString(Application->Title()));
-        QCOMPARE(seen.boxIcon, QMessageBox::Critical);
+        QCOMPARE(seen.BoxTexts(), QStringList{message});
+        QCOMPARE(seen.boxes.first().title, QString::fromStdString(Application->Title()));
+        QCOMPARE(seen.boxes.first().icon, QMessageBox::Critical);
         QVERIFY(Marked().empty());
         QCOMPARE(c->Brush()->Style(), bsSolid);
         // The next press shows the texts again for correction.
@@ -279,7 +274,7 @@ private slots:
                 Fill(Field(Form2->Edit2), "30");
                 CloseBy(how);
             });
-        QVERIFY(seen.acted && !seen.leftOpen);
+        QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QVERIFY(seen.boxes.isEmpty());
         QVERIFY(Marked().empty());
     }
@@ -332,7 +327,7 @@ private slots:
         c->OnChanged = [](const gdi::Rect&) { throw Exception("no room"); };
         const Seen failed = Stamp({60, 70}, 2, "20", "20");
         c->OnChanged = shown;
-        QCOMPARE(failed.boxes, QStringList{"no room."});
+        QCOMPARE(failed.BoxTexts(), QStringList{"no room."});
         QCOMPARE(c->Brush()->Style(), bsSolid);
 
         // A kind outside the list (the Ok rule out of the way): nothing
@@ -351,7 +346,7 @@ private slots:
                 ClickButton(Form2->Button1);
             });
         Form2->Button1->OnClick = rule;
-        QVERIFY(none.acted && !none.leftOpen);
+        QVERIFY(none.dialogs == 1 && !none.leftOpen);
         QVERIFY(none.boxes.isEmpty());
         QVERIFY(Marked().empty());
         QCOMPARE(c->Brush()->Style(), bsSolid);
@@ -378,12 +373,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    StampTest test;
-    return QTest::qExec(&test, argc, argv);
+    return support::RunTests<StampTest>(argc, argv);
 }
 
 #include "stamp_test.moc"

@@ -49,8 +49,7 @@ xdotool mousemove $((sx + 168 + 37)) $((sy + 8 + 12)) click 1
 gone Form2
 
 xdotool windowfocus --sync "$win"
-xdotool key alt+s
-sleep 0.3
+open_popup alt+s
 xdotool key u
 dialog=$(window "Save As")
 [ -n "$dialog" ] || fail "Uložit opened no save dialog"
@@ -63,13 +62,11 @@ xdotool type "$file"
 shot 3-save
 xdotool key Return
 gone "Save As"
-for _ in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
-[ -s "$file" ] || fail "no file saved; the folder holds: $(ls -A "$out")"
-sleep 0.3
-shot 4-saved
-import -window root -crop "866x550+$ax+$ay" -depth 8 "$work/screen.png"
+retry test -s "$file" || fail "no file saved; the folder holds: $(ls -A "$out")"
 
-/usr/bin/python3 - "$file" "$work/screen.png" <<'EOF'
+# The file must hold the pixels on the screen, once the area the dialog
+# covered has been repainted.
+cat >"$work/check.py" <<'EOF'
 import sys
 from PIL import Image
 
@@ -97,12 +94,15 @@ assert xs[-1] - xs[0] >= 99 and ys[-1] - ys[0] >= 39, "the outline is too small"
 print("file: BMP 866 x 550, same pixels as the screen, outline of %d pixels in the pen colour, "
       "x %d..%d, y %d..%d" % (len(inked), xs[0], xs[-1], ys[0], ys[-1]))
 EOF
+same_as_screen() {
+    import -window root -crop "866x550+$ax+$ay" -depth 8 "$work/screen.png" &&
+        "${PYTHON3:-python3}" "$work/check.py" "$file" "$work/screen.png" >"$work/check.out" 2>&1
+}
+retry same_as_screen || fail "$(tail -1 "$work/check.out")"
+cat "$work/check.out"
+shot 4-saved
 
-xdotool windowfocus --sync "$win"
-xdotool key alt+s
-sleep 0.3
-xdotool key k
-expect_exit_0
+konec
 left=$(find "$home" -mindepth 1)
 [ -z "$left" ] || fail "the run left files in the home folder: $left"
 echo "ok: colour confirmed, shape stamped in it, picture saved by typed name and checked, home folder untouched"

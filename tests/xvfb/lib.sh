@@ -1,22 +1,37 @@
 # Shared by the real-window scripts: a private X server, the program under
 # test, and ways to find its windows and read the screen. Source it after
 # `set -euo pipefail`; it sets $work (a scratch folder, removed at exit),
-# $DISPLAY, and, after start_program, $ppid.
+# $DISPLAY, and, after start_program, $ppid. Every wait is for a condition,
+# checked every tenth of a second up to a limit.
 
 work=$(mktemp -d)
 xpid="" ppid=""
 shots=${RAZITKO_SHOTS:-} # a folder to keep screenshots of each step in
 cleanup() {
     [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    # Gone before the next script starts its own.
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Xvfb picks a free display number itself and tells it through a pipe.
+# Runs the command until it succeeds, for up to twenty seconds; fails when
+# it never does.
+retry() {
+    local end=$((SECONDS + 20))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Xvfb picks a free display number itself and tells it through a pipe. It
+# does not reset when its last client leaves (-noreset): a program started
+# meanwhile would find no server. Its screen is black (-br): a window not
+# painted yet never reads as white.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -noreset -nolisten tcp 3>"$work/display" 2>/dev/null &
     xpid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -24,10 +39,10 @@ start_xvfb() {
 }
 
 # The id of the visible window captioned exactly $1, waiting up to $2 tenths
-# of a second (ten seconds by default); empty when there is none.
+# of a second (twenty seconds by default); empty when there is none.
 window() {
     local w=""
-    for _ in $(seq "${2:-100}"); do
+    for _ in $(seq "${2:-200}"); do
         w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
         sleep 0.1
     done
@@ -36,12 +51,37 @@ window() {
 
 # Waits until no visible window is captioned exactly $1.
 gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
     fail "the window $1 is still shown"
 }
+
+# The id of a visible pop-up window (a menu, a drop-down list); fails when
+# none is up.
+popup() {
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        if xwininfo -id "$id" 2>/dev/null |
+            awk '/Map State: IsViewable/ {v = 1} /Override Redirect State: yes/ {o = 1}
+                 END {exit !(v && o)}'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+no_popup() { ! popup >/dev/null; }
+
+# Sends the keys (alt+s, say) and waits until the menu or list they open is up.
+open_popup() {
+    xdotool key "$@"
+    retry popup >/dev/null || fail "no menu or list came up after $*"
+}
+
+# The colour "#RRGGBB" of screen pixel ($1, $2).
+pixel_at() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
 
 # "X Y" of a window's top-left corner on the screen.
 corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
@@ -52,25 +92,40 @@ shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 # Waits for the program to end and checks that its exit code is 0.
 expect_exit_0() {
     local code=0
-    for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 200); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$ppid" 2>/dev/null && fail "the program did not end"
     wait "$ppid" || code=$?
     ppid=""
     [ "$code" = 0 ] || fail "exit code $code"
 }
 
-# Starts the program $exe in the current folder and waits for its main
-# window: sets $win, its corner $x $y, and $ax $ay, the screen point of the
-# drawing area's top-left pixel (29 below the top of the 598-high client
-# area, which lies under the menu bar).
+# Starts the program $exe in the current folder, with the arguments given,
+# and waits for its main window and its first paint: sets $win, its corner
+# $x $y, and $ax $ay, the screen point of the drawing area's top-left pixel
+# (29 below the top of the 598-high client area, which lies under the menu
+# bar).
 start_program() {
-    "$exe" &
+    "$exe" "$@" &
     ppid=$!
     win=$(window Form1)
     [ -n "$win" ] || fail "no visible window captioned Form1"
-    sleep 0.5 # the first paint
     read -r x y < <(corner "$win")
     local h
     h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
     ax=$x ay=$((y + h - 598 + 29))
+    retry painted || fail "the drawing area's corners are $(pixel_at "$ax" "$ay") and" \
+        "$(pixel_at $((ax + 865)) $((ay + 549))), not white"
+}
+# The drawing area's first and last pixels are white.
+painted() {
+    [ "$(pixel_at "$ax" "$ay")" = "#FFFFFF" ] && [ "$(pixel_at $((ax + 865)) $((ay + 549)))" = "#FFFFFF" ]
+}
+
+# Chooses "&Konec" with the keys, Alt+S then K, and checks that the program
+# ends with code 0.
+konec() {
+    xdotool windowfocus --sync "$win"
+    open_popup alt+s
+    xdotool key k
+    expect_exit_0
 }

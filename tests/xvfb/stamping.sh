@@ -23,23 +23,23 @@ pixel() {
     convert "$work/screen.png" -crop "1x1+$((ax + $1))+$((ay + $2))" -depth 8 txt:- |
         tail -1 | grep -o '#[0-9A-F]\{6\}'
 }
-# Each argument "x,y,#RRGGBB" must hold on the screen, once it has been
-# repainted (a busy machine may take a while).
-expect() {
-    local what=$1 bad=""
-    shift
-    for _ in $(seq 20); do
-        sleep 0.2
-        screen "$what"
-        bad=""
-        for p in "$@"; do
-            IFS=, read -r px py want <<<"$p"
-            got=$(pixel "$px" "$py")
-            [ "$got" = "$want" ] || { bad="pixel $px,$py is $got, not $want"; break; }
-        done
-        [ -z "$bad" ] && return 0
+# Each argument "x,y,#RRGGBB" holds on the screen now; otherwise $bad says
+# which does not.
+holds() {
+    local p px py want got
+    screen "$what"
+    for p in "$@"; do
+        IFS=, read -r px py want <<<"$p"
+        got=$(pixel "$px" "$py")
+        [ "$got" = "$want" ] || { bad="pixel $px,$py is $got, not $want"; return 1; }
     done
-    fail "$what: $bad"
+}
+# Waits until each argument "x,y,#RRGGBB" after the first (the step's name)
+# holds on the screen, once it has been repainted.
+expect() {
+    what=$1 bad=""
+    shift
+    retry holds "$@" || fail "$what: $bad"
 }
 
 # Clicks drawing-area point ($1, $2) and gives the shape dialog the keyboard
@@ -49,7 +49,6 @@ open_dialog() {
     dialog=$(window Form2)
     [ -n "$dialog" ] || fail "no shape dialog after a click at $1,$2"
     xdotool windowfocus --sync "$dialog"
-    sleep 0.2
 }
 
 cd "$work"
@@ -71,12 +70,12 @@ expect 1-rectangle 250,180,$B 349,180,$B 250,219,$B 349,219,$B 300,180,$B 250,20
 
 # 2. The focus is back on Ok; the list's drop-down picks the ellipse.
 open_dialog 600 300
-xdotool key shift+Tab alt+Down
-sleep 0.5
+open_popup shift+Tab alt+Down
 xdotool key Up Return # the entry above the rectangle
-sleep 0.2
-xdotool key Escape Tab # Esc does not close the dialog
-sleep 0.3
+retry no_popup || fail "the list stayed open"
+# Esc does not close the dialog: Tab and Space then reach "Ok" and stamp the
+# ellipse checked below, which they could not once it had closed.
+xdotool key Escape Tab
 [ -n "$(window Form2)" ] || fail "Esc closed the dialog"
 screen 2-dialog
 xdotool key space
