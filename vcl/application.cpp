@@ -76,8 +76,10 @@ void TApplication::HandleException(TObject*) {
     String message;
     try {
         throw;
+    } catch (const Exception& e) {
+        message = e.Message();
     } catch (const std::exception& e) {
-        message = e.what(); // the platform's own errors carry their message here too
+        message = e.what();
     } catch (...) {
         message = "Unknown error";
     }
