@@ -41,7 +41,7 @@ public:
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* m) { popupMenu_ = m; }
 
-    TPoint ClientToScreen(const TPoint& p) const;
+    virtual TPoint ClientToScreen(const TPoint& p) const;
 
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;

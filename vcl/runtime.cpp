@@ -125,6 +125,11 @@ Runtime::Runtime(int& argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     char* program = RequireDisplay(argc, argv);
     startingProgram = ProgramName(argc, argv);
+    // A desktop scaled by 1.5 shows the window at twice the size, not at one
+    // and a half: every picture pixel then takes the same whole number of
+    // screen pixels, and the pictures stay sharp.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
     const QtMessageHandler previous = qInstallMessageHandler(OneLineWhenNoDisplay);
     impl_ = std::make_unique<Impl>(program);
     qInstallMessageHandler(previous);
