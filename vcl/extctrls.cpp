@@ -93,7 +93,10 @@ protected:
             if (!shown.isEmpty()) {
                 const QRect pixels(QPoint(shown.left() / k, shown.top() / k),
                                    QPoint(shown.right() / k, shown.bottom() / k));
-                painter.drawImage(pixels.topLeft() * k, Magnified(view_, pixels, k));
+                if (k == 1)
+                    painter.drawImage(pixels.topLeft(), view_, pixels);
+                else
+                    painter.drawImage(pixels.topLeft() * k, Magnified(view_, pixels, k));
             }
         }
         // Beyond the picture the window's own colour shows.
