@@ -7,10 +7,10 @@
 # - a stamped rectangle's outline, one picture pixel wide, is equally thick
 #   on its four sides: the desktop's 1.5 is rounded to 2 screen pixels for
 #   each picture pixel.
-# usage: desktop.sh BUILD-FOLDER
+# usage: desktop.sh CMAKE BUILD-FOLDER
 # Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
 set -euo pipefail
-build=$1
+cmake=$1 build=$2
 
 work=$(mktemp -d)
 xpid="" ppid=""
@@ -24,7 +24,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The program as a user gets it: installed, started from its installed path.
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 exe="$work/prefix/bin/razitko"
 [ -x "$exe" ] || fail "the install holds no $exe"
 
@@ -35,7 +35,8 @@ Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display
 xpid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 echo "Xft.dpi: 144" | xrdb -nocpp -merge
 xrdb -query | grep -q 'Xft.dpi:.*144' || fail "the X server did not take Xft.dpi"
 
