@@ -357,8 +357,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
         QApplication::setActiveWindow(Form1->Window());
         QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
-        // The save dialog starts in the working folder: make it ours.
+        // The save dialog starts in the working folder when the user has no
+        // pictures folder: make it ours, in a home without one.
         QVERIFY(QDir::setCurrent(dir_.path()));
+        qputenv("HOME", dir_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     }
 
     void colourConfirmedCancelledAndKept() {

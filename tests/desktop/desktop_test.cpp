@@ -13,7 +13,10 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -21,9 +24,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
 
 #include <algorithm>
@@ -240,6 +245,33 @@ private slots:
                        QCOMPARE(up.windowHandle()->transientParent(), main);
                    },
                    CloseBox);
+    }
+
+    // With no name chosen yet the save dialog starts in the pictures folder,
+    // its list showing every column beside the preview.
+    void saveDialogStartsInPicturesWithAllColumns() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkdir("Pictures"));
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        WhileModal([] { Form1->ToolButton2->Click(); },
+                   [&](QWidget& up) {
+                       auto* dialog = qobject_cast<QFileDialog*>(&up);
+                       QVERIFY(dialog);
+                       QCOMPARE(dialog->directory().absolutePath(), home.filePath("Pictures"));
+                       const auto* list = dialog->findChild<QTreeView*>("treeView");
+                       QVERIFY(list && list->isVisible());
+                       QCOMPARE(list->header()->count(), 4);
+                       QVERIFY2(list->header()->length() <= list->viewport()->width(),
+                                qPrintable(QString("columns %1, list %2")
+                                               .arg(list->header()->length())
+                                               .arg(list->viewport()->width())));
+                   },
+                   [](QWidget& up) { static_cast<QDialog&>(up).reject(); });
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
     // Screen readers name the tool buttons; no tip comes up for them.
