@@ -11,11 +11,15 @@ namespace vcl {
 using String = std::string;
 
 // Base of every error the platform raises; `Message` is what the default
-// report shows.
+// report shows. It is kept whole: what() ends at a NUL that the message may
+// quote from the user's text.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const String& message) : std::runtime_error(message) {}
-    String Message() const { return what(); }
+    explicit Exception(const String& message) : std::runtime_error(message), message_(message) {}
+    const String& Message() const { return message_; }
+
+private:
+    String message_;
 };
 
 // A text that is no integer.

@@ -1,11 +1,13 @@
 #include "vcl/application.h"
 
+#include "vcl/magnify.h"
 #include "vcl/msgbox.h"
 #include "vcl/resources.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 
 #include <iostream>
 
@@ -16,7 +18,7 @@ TApplication* Application = nullptr;
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
     title_ = TitleFromFileName(QCoreApplication::applicationFilePath().toStdString());
-    QApplication::setWindowIcon(QIcon(ResourcePath("icon.xpm")));
+    QApplication::setWindowIcon(SharpIcon(QPixmap(ResourcePath("icon.xpm"))));
     SetExceptionSink([this](TObject* Sender) { HandleException(Sender); });
 }
 
@@ -76,8 +78,10 @@ void TApplication::HandleException(TObject*) {
     String message;
     try {
         throw;
+    } catch (const Exception& e) {
+        message = e.Message();
     } catch (const std::exception& e) {
-        message = e.what(); // the platform's own errors carry their message here too
+        message = e.what();
     } catch (...) {
         message = "Unknown error";
     }

@@ -40,6 +40,12 @@ void TControl::WidgetResized(int AWidth, int AHeight) {
     Resized();
 }
 
+void TControl::SetHint(const String& hint) {
+    hint_ = hint;
+    if (widget_)
+        widget_->setAccessibleName(QString::fromStdString(hint));
+}
+
 void TControl::SetAlign(TAlign a) {
     align_ = a;
     if (parent_)
@@ -175,6 +181,7 @@ void RegisterControlClasses(layout::Registry& reg) {
                      {"alClient", alClient}},
                     &TControl::SetAlign)
         .Bool("Visible", &TControl::SetVisible)
+        .Str("Hint", &TControl::SetHint)
         .Ref("PopupMenu", &TControl::SetPopupMenu)
         .Event("OnMouseDown", &TControl::OnMouseDown)
         .Event("OnMouseUp", &TControl::OnMouseUp)

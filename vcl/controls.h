@@ -38,10 +38,15 @@ public:
     TWinControl* Parent() const { return parent_; }
     void SetParent(TWinControl* p);
 
+    // The control's short description. No tip shows it (the program shows
+    // no hints); screen readers read it as the control's name.
+    const String& Hint() const { return hint_; }
+    void SetHint(const String& hint);
+
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* m) { popupMenu_ = m; }
 
-    TPoint ClientToScreen(const TPoint& p) const;
+    virtual TPoint ClientToScreen(const TPoint& p) const;
 
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
@@ -67,6 +72,7 @@ private:
     QWidget* widget_ = nullptr;
     TWinControl* parent_ = nullptr;
     TPopupMenu* popupMenu_ = nullptr;
+    String hint_;
     TAlign align_ = alNone;
     bool visible_ = true;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;

@@ -11,12 +11,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTreeView>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace vcl {
@@ -176,6 +182,33 @@ void AddPreview(QFileDialog& dialog, QLineEdit* name) {
     }
 }
 
+// Opens the dialog wide enough that the file list shows all its columns
+// (name, size, type, date) beside the preview. The columns are known once the
+// dialog is laid out, as it is about to show.
+void WidenForColumns(QFileDialog& dialog) {
+    class Widen : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (e->type() != QEvent::Show || !dialog)
+                return false;
+            const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const int missing = list && list->isVisible()
+                                    ? list->header()->length() - list->viewport()->width()
+                                    : 0;
+            const QScreen* screen = dialog->screen();
+            const int room = screen ? screen->availableGeometry().width() : INT_MAX;
+            if (missing > 0)
+                dialog->resize(std::min(dialog->width() + missing, room), dialog->height());
+            return false;
+        }
+    };
+    dialog.installEventFilter(new Widen(&dialog));
+}
+
 } // namespace
 
 TSavePictureDialog::TSavePictureDialog(TComponent* AOwner)
@@ -210,6 +243,10 @@ bool TSavePictureDialog::Execute() {
         const QFileInfo last(QString::fromStdString(fileName_));
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.fileName());
+    } else if (const QString pictures =
+                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+               !pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        dialog.setDirectory(pictures);
     }
 
     // Qt's list of types shows its own form of the patterns and, on a choice,
@@ -229,6 +266,7 @@ bool TSavePictureDialog::Execute() {
         });
     }
     AddPreview(dialog, name);
+    WidenForColumns(dialog);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
-// The image control: shows a picture at its top-left corner, one pixel to one.
+// The image control: shows a picture at its top-left corner, each of its pixels
+// a whole number of screen pixels; mouse positions are in picture pixels.
 
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
@@ -15,6 +16,8 @@ public:
     // The first read makes a white bitmap of the control's size at that
     // moment; later reads return the same canvas.
     TCanvas* Canvas();
+    // The screen point of a picture pixel's top-left corner.
+    TPoint ClientToScreen(const TPoint& p) const override;
 
 private:
     TPicture picture_;

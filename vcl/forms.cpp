@@ -158,7 +158,18 @@ bool TForm::AcceptChild(TComponent* child) {
     return true;
 }
 
+void TForm::SetDialog(bool dialog) {
+    if (dialog == (window_->windowType() == Qt::Dialog))
+        return;
+    const Qt::WindowType type = dialog ? Qt::Dialog : Qt::Window;
+    // Set in full, so that a dialog keeps the minimise and maximise boxes
+    // that Qt leaves out of dialogs by default. The window keeps its place.
+    window_->setWindowFlags(type | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
 void TForm::Show() {
+    SetDialog(false);
     window_->show();
 }
 
@@ -199,6 +210,9 @@ TModalResult TForm::ShowModal() {
     if (ending())
         return mrCancel;
     const ModalRun modal(app && app->MainForm() ? app->MainForm()->Window() : nullptr);
+    // A dialog of the window it runs over, with the boxes of any window.
+    SetDialog(true);
+    modal.Attach(window_);
     window_->setWindowModality(Qt::ApplicationModal);
     window_->show();
     window_->raise();

@@ -113,6 +113,9 @@ protected:
 
 private:
     class FormWindow;
+    // A window shown modelessly is a window of its own, one shown modally a
+    // dialog of the window it runs over.
+    void SetDialog(bool dialog);
     void ApplyBounds() override;
     void ApplyClientSize();
     void ApplyFont();

@@ -1,6 +1,7 @@
 #include "vcl/imglist.h"
 
 #include "vcl/layout.h"
+#include "vcl/magnify.h"
 #include "vcl/resources.h"
 
 #include <QIcon>
@@ -26,7 +27,7 @@ int TImageList::Count() const {
 QIcon TImageList::Icon(int index) const {
     if (index < 0 || index >= Count())
         return {};
-    return QIcon(strip_->copy(index * width_, 0, width_, height_));
+    return SharpIcon(strip_->copy(index * width_, 0, width_, height_));
 }
 
 void RegisterImageListClasses(layout::Registry& reg) {

@@ -15,7 +15,10 @@ unsigned popupCount = 0;
 }
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction) {
-    QObject::connect(action_, &QAction::triggered, [this] { Click(); });
+    // The command runs once the menu has closed and the menu bar has let go
+    // of the item, not while the item still shows as chosen.
+    QObject::connect(
+        action_, &QAction::triggered, action_, [this] { Click(); }, Qt::QueuedConnection);
 }
 
 TMenuItem::~TMenuItem() {

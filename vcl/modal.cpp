@@ -1,6 +1,7 @@
 #include "vcl/modal.h"
 
 #include <QApplication>
+#include <QWindow>
 
 namespace vcl {
 
@@ -14,6 +15,17 @@ ModalRun::ModalRun(QWidget* fallback) : before_(QApplication::activeWindow()) {
 ModalRun::~ModalRun() {
     if (before_ && before_->isVisible())
         before_->activateWindow();
+}
+
+void ModalRun::Attach(QWidget* modal) const {
+    QWidget* over = before_ ? before_->window() : nullptr;
+    if (over == modal)
+        over = nullptr;
+    // The platform window exists from here on; Qt tells the desktop whose it
+    // is each time it maps it.
+    modal->winId();
+    if (QWindow* handle = modal->windowHandle())
+        handle->setTransientParent(over ? over->windowHandle() : nullptr);
 }
 
 } // namespace vcl

@@ -20,6 +20,11 @@ public:
     // The window the modal one runs over; null when there is none.
     QWidget* Parent() const { return before_; }
 
+    // Makes the top-level window `modal` belong to that window: the desktop
+    // keeps it above that window and gives the two one task-bar entry.
+    // Called at each showing, before the window is mapped.
+    void Attach(QWidget* modal) const;
+
 private:
     QPointer<QWidget> before_;
 };

@@ -32,14 +32,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         Base::mouseReleaseEvent(e);
         if (Known(e->button())) {
-            const QPoint p = e->position().toPoint();
+            const QPoint p = ControlPoint(e->position());
             control_->MouseUp(ButtonOf(e->button()), ShiftOf(e, false), p.x(), p.y());
         }
         e->accept();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         Base::mouseMoveEvent(e);
-        const QPoint p = e->position().toPoint();
+        const QPoint p = ControlPoint(e->position());
         control_->MouseMove(ShiftOf(e, false), p.x(), p.y());
         e->accept();
     }
@@ -49,6 +49,9 @@ protected:
     }
     // Context menus open on the right button's release, handled above.
     void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
+    // The control's point under a point of the widget: the same but for a
+    // control that counts in its own pixels.
+    virtual QPoint ControlPoint(const QPointF& at) const { return at.toPoint(); }
 
     TControl* control_;
 
@@ -59,7 +62,7 @@ private:
     void Press(QMouseEvent* e, bool isDouble) {
         Base::mousePressEvent(e);
         if (Known(e->button())) {
-            const QPoint p = e->position().toPoint();
+            const QPoint p = ControlPoint(e->position());
             control_->MouseDown(ButtonOf(e->button()), ShiftOf(e, isDouble), p.x(), p.y());
         }
         e->accept();

@@ -166,10 +166,16 @@ std::function<void(QColorDialog&)> AnswerColour(ColourOffer& offer, const QStrin
     };
 }
 
+// A menu command runs once the menu bar has let go: here, at once.
+void RunMenuCommand() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 // The user picks "&Barva" with Alt+B in the main window.
 void ChooseBarva() {
     if (QTest::qWaitForWindowActive(Form1->Window()))
         QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
+    RunMenuCommand();
 }
 
 TColor PenColor() {
@@ -352,8 +358,11 @@ private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         QVERIFY(support::ShowMainWindow());
-        // The save dialog starts in the working folder: make it ours.
+        // The save dialog starts in the working folder when the user has no
+        // pictures folder: make it ours, in a home without one.
         QVERIFY(QDir::setCurrent(dir_.path()));
+        qputenv("HOME", dir_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     }
 
     void colourConfirmedCancelledAndKept() {
@@ -421,8 +430,12 @@ private slots:
         QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), QString());
         QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 1);
         SaveOffer offer;
-        const Seen a = RunAnswering<QFileDialog>([] { Form1->Uloit1->MenuAction()->trigger(); },
-                                                 AnswerSave(offer, {}, -1, true));
+        const Seen a = RunAnswering<QFileDialog>(
+            [] {
+                Form1->Uloit1->MenuAction()->trigger();
+                RunMenuCommand();
+            },
+            AnswerSave(offer, {}, -1, true));
         QCOMPARE(a.dialogs, 1);
         QCOMPARE(offer.types,
                  (QStringList{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -125,23 +126,39 @@ private slots:
     }
 
     void noDisplayIsSaidInOneLine_data() {
-        QTest::addColumn<QString>("display"); // empty: not set
+        QTest::addColumn<QStringList>("variables"); // NAME=VALUE
         QTest::addColumn<QString>("line");
         QTest::newRow("not set")
-            << ""
-            << "razitko: no display to open the window on (DISPLAY is not set).";
-        QTest::newRow("nobody there")
-            << ":4093"
-            << "razitko: cannot open the window on the display \":4093\".";
+            << QStringList{}
+            << "razitko: no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
+               "set).";
+        QTest::newRow("no X server")
+            << QStringList{"DISPLAY=:4093"}
+            << "razitko: cannot open the window: the X display \":4093\" (DISPLAY) cannot be "
+               "reached.";
+        QTest::newRow("no Wayland compositor")
+            << QStringList{"WAYLAND_DISPLAY=razitko-nobody"}
+            << "razitko: cannot open the window: the Wayland display \"razitko-nobody\" "
+               "(WAYLAND_DISPLAY) cannot be reached; no X display (DISPLAY is not set).";
+        QTest::newRow("no platform plugin")
+            << QStringList{"QT_QPA_PLATFORM=razitko-none", "DISPLAY=:4093"}
+            << "razitko: cannot open the window: Qt's platform plugin \"razitko-none\" is not "
+               "installed.";
     }
     void noDisplayIsSaidInOneLine() {
-        QFETCH(QString, display);
+        QFETCH(QStringList, variables);
         QFETCH(QString, line);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(name);
-        if (!display.isEmpty())
-            env.insert("DISPLAY", display);
+        // An empty session folder: no Wayland compositor of a desktop
+        // session is found there.
+        QTemporaryDir session;
+        QVERIFY(session.isValid());
+        env.insert("XDG_RUNTIME_DIR", session.path());
+        for (const QString& v : variables)
+            env.insert(v.section('=', 0, 0), v.section('=', 1));
         const Outcome o = Start(RAZITKO_EXE, {}, env);
         QVERIFY(o.finished);
         QCOMPARE(o.status, QProcess::NormalExit);

@@ -133,7 +133,9 @@ private slots:
         QCOMPARE(f->creates, 1);
         QCOMPARE(f->downs, QList<QPoint>{QPoint(4, 6)});
         QCOMPARE(f->moves, QList<QPoint>{QPoint(8, 9)});
-        QCOMPARE(f->clicks, (QList<TObject*>{f->Item2, f->Item1}));
+        QTRY_COMPARE(
+            f->clicks,
+            (QList<TObject*>{f->Item2, f->Item1})); // a chosen item runs once its menu has closed
         delete f;
     }
 

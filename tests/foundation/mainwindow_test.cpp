@@ -253,7 +253,7 @@ private slots:
         QTRY_VERIFY(QApplication::activePopupWidget() == top[0]->menu());
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
         QTRY_COMPARE(novy.count(), 1);
-        QVERIFY(AllPixels(gdi::kWhite));
+        QTRY_VERIFY(AllPixels(gdi::kWhite)); // the command runs once the menu has closed
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
@@ -359,7 +359,7 @@ private slots:
         PaintPixel(3, 5);
         QVERIFY(!AllPixels(gdi::kWhite));
         Form1->Novy1->MenuAction()->trigger();
-        QVERIFY(AllPixels(gdi::kWhite));
+        QTRY_VERIFY(AllPixels(gdi::kWhite));
         QCOMPARE(c->Pen()->Color(), clRed);
 
         // A smaller window: the hidden strip is cleared too, also at zero size.

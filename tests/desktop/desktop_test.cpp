@@ -1,0 +1,413 @@
+// The program on a desktop: its modal windows belong to the main window, its
+// message boxes show any text whole and as plain text and fit their caption,
+// Qt's own dialogs speak the session's language while the program's texts
+// stay, and at a scaled desktop every picture pixel is a square of whole
+// screen pixels. What depends on the environment (the language, the scale)
+// runs in a child process started with it.
+
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "vcl/application.h"
+#include "vcl/msgbox.h"
+#include "vcl/runtime.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+
+using namespace vcl;
+
+namespace {
+
+// Runs `open`, which shows a modal window; once it is up, `look` reads it and
+// `close` closes it.
+void WhileModal(const std::function<void()>& open, const std::function<void(QWidget&)>& look,
+                const std::function<void(QWidget&)>& close) {
+    QPointer<QWidget> seen;
+    bool came = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* up = QApplication::activeModalWidget();
+        if (!up || !up->isVisible() || up == seen)
+            return;
+        seen = up;
+        came = true;
+        look(*up);
+        close(*up);
+    });
+    timer.start();
+    open();
+    timer.stop();
+    QVERIFY2(came, "no modal window came up");
+}
+
+void CloseBox(QWidget& box) {
+    QCoreApplication::postEvent(&box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+}
+
+// The lengths of the runs of black pixels along a line of the image.
+QList<int> BlackRuns(const QImage& image, QPoint from, QPoint step, int count) {
+    QList<int> runs;
+    int run = 0;
+    for (int i = 0; i < count; ++i, from += step) {
+        if (image.pixelColor(from) == Qt::black) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    if (run > 0)
+        runs << run;
+    return runs;
+}
+
+// Whether every colour of `image` is one of `of`: nothing was blended.
+bool OnlyColoursOf(const QImage& image, const QImage& of) {
+    QSet<QRgb> known;
+    for (int y = 0; y < of.height(); ++y)
+        for (int x = 0; x < of.width(); ++x)
+            known.insert(of.pixel(x, y));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!known.contains(image.pixel(x, y)))
+                return false;
+    return true;
+}
+
+struct Child {
+    bool finished;
+    int code;
+    QString out;
+};
+
+// This test program again, with `road` and the environment changed by `set`.
+Child RunChild(const QStringList& road, const QStringList& set) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING"})
+        env.remove(name);
+    for (const QString& v : set)
+        env.insert(v.section('=', 0, 0), v.section('=', 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), road);
+    const bool finished = p.waitForFinished(60000);
+    if (!finished)
+        p.kill();
+    return {finished, p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
+        QApplication::setActiveWindow(Form1->Window());
+        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+    }
+
+    // A message quotes what the user typed: markup stays text, and a NUL
+    // neither ends the text nor hides what follows it on the screen.
+    void messageShowsItsTextPlainAndWhole_data() {
+        QTest::addColumn<bool>("error");
+        QTest::newRow("ShowMessage") << false;
+        QTest::newRow("error report") << true;
+    }
+    void messageShowsItsTextPlainAndWhole() {
+        QFETCH(bool, error);
+        const QString head = QStringLiteral("<b>12</b>");
+        const QString text = head + QChar(0) + QStringLiteral("<img src=/etc/passwd>");
+        const QString shown = error ? text + "." : text;
+        const auto open = [&] {
+            if (error)
+                DispatchEvent(nullptr, [&] { throw Exception(text.toStdString()); });
+            else
+                ShowMessage(text.toStdString());
+        };
+        WhileModal(
+            open,
+            [&](QWidget& up) {
+                auto* box = qobject_cast<QMessageBox*>(&up);
+                QVERIFY(box);
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                QVERIFY(label);
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                QCOMPARE(label->text(), shown);
+                QCOMPARE(label->text().size(), shown.size());
+                // The ink reaches past the text before the NUL and "<img".
+                const QImage ink = label->grab().toImage();
+                const QColor paper = ink.pixelColor(ink.width() - 1, 0);
+                int right = -1;
+                for (int x = 0; x < ink.width(); ++x)
+                    for (int y = 0; y < ink.height(); ++y)
+                        if (ink.pixelColor(x, y) != paper)
+                            right = std::max(right, x);
+                const QFontMetrics metrics(label->font());
+                const int beyond = metrics.horizontalAdvance(head + QStringLiteral("<img src"));
+                QVERIFY2(right / ink.devicePixelRatio() > beyond,
+                         qPrintable(QString("ink ends at %1, text before the NUL and <img src "
+                                            "takes %2")
+                                        .arg(right)
+                                        .arg(beyond)));
+            },
+            CloseBox);
+    }
+
+    // A window manager shows the caption beside at least three buttons (its
+    // title bar's font and button sizes are its own: these are rough), and
+    // a box without an icon starts its text at the margin.
+    void boxIsWideEnoughForItsCaption_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("withIcon");
+        QTest::newRow("program's own title")
+            << QString::fromStdString(Application->Title()) << false;
+        QTest::newRow("long caption")
+            << QStringLiteral("A caption of some length, and more") << true;
+    }
+    void boxIsWideEnoughForItsCaption() {
+        QFETCH(QString, caption);
+        QFETCH(bool, withIcon);
+        WhileModal(
+            [&] {
+                ShowMessageBox(caption.toStdString(), "Jenom test",
+                               withIcon ? TMsgIcon::Error : TMsgIcon::None, Form1->Window());
+            },
+            [&](QWidget& box) {
+                QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+                title.setBold(true);
+                const QFontMetrics metrics(title);
+                QCOMPARE(box.windowTitle(), caption);
+                QVERIFY2(box.width() >=
+                             metrics.horizontalAdvance(caption) + 3 * 2 * metrics.height(),
+                         qPrintable(QString::number(box.width())));
+                if (!withIcon) {
+                    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    QVERIFY(label);
+                    QCOMPARE(label->x(), box.layout()->contentsMargins().left());
+                }
+            },
+            CloseBox);
+    }
+
+    // The shape dialog and the message boxes belong to the main window;
+    // the dialog keeps its boxes, place and size.
+    void modalWindowsBelongToTheMainWindow() {
+        QWindow* main = Form1->Window()->windowHandle();
+        QVERIFY(main);
+        WhileModal(
+            [] {
+                QTest::mousePress(Form1->Image1->Handle(), Qt::LeftButton, {}, QPoint(120, 80));
+                QTest::mouseRelease(Form1->Image1->Handle(), Qt::LeftButton, {}, QPoint(120, 80));
+            },
+            [&](QWidget& up) {
+                QCOMPARE(&up, Form2->Window());
+                QCOMPARE(up.windowHandle()->transientParent(), main);
+                const Qt::WindowFlags flags = up.windowFlags();
+                QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+                QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+                QVERIFY(flags & Qt::WindowCloseButtonHint);
+                QCOMPARE(up.pos(), QPoint(277, 129));
+                QCOMPARE(up.size(), QSize(248, 109));
+            },
+            [](QWidget&) { Form2->SetModalResult(mrCancel); });
+        WhileModal([] { Form1->est11->Click(); },
+                   [&](QWidget& up) {
+                       QVERIFY(qobject_cast<QMessageBox*>(&up));
+                       QCOMPARE(up.windowHandle()->transientParent(), main);
+                   },
+                   CloseBox);
+    }
+
+    // With no name chosen yet the save dialog starts in the pictures folder,
+    // its list showing every column beside the preview.
+    void saveDialogStartsInPicturesWithAllColumns() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkdir("Pictures"));
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        WhileModal([] { Form1->ToolButton2->Click(); },
+                   [&](QWidget& up) {
+                       auto* dialog = qobject_cast<QFileDialog*>(&up);
+                       QVERIFY(dialog);
+                       QCOMPARE(dialog->directory().absolutePath(), home.filePath("Pictures"));
+                       const auto* list = dialog->findChild<QTreeView*>("treeView");
+                       QVERIFY(list && list->isVisible());
+                       QCOMPARE(list->header()->count(), 4);
+                       QVERIFY2(list->header()->length() <= list->viewport()->width(),
+                                qPrintable(QString("columns %1, list %2")
+                                               .arg(list->header()->length())
+                                               .arg(list->viewport()->width())));
+                   },
+                   [](QWidget& up) { static_cast<QDialog&>(up).reject(); });
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+
+    // Screen readers name the tool buttons; no tip comes up for them.
+    void toolButtonsHaveNamesAndNoTips() {
+        QCOMPARE(Form1->ToolButton1->Handle()->accessibleName(), QStringLiteral("Novy"));
+        QCOMPARE(Form1->ToolButton2->Handle()->accessibleName(), QStringLiteral("Uložit"));
+        QCOMPARE(Form1->ToolButton1->Handle()->toolTip(), QString());
+        QCOMPARE(Form1->ToolButton2->Handle()->toolTip(), QString());
+    }
+
+    // Qt's dialogs follow the session's language; the program's own texts
+    // are the same in any.
+    void qtDialogsSpeakTheSessionsLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        const QString own = "Form1|Form2|Objekty|Ok|Cancel|" RAZITKO_APP_ID;
+        QTest::newRow("Czech") << "cs_CZ.UTF-8"
+                               << "Vybrat barvu|OK|Zrušit|" + own;
+        QTest::newRow("C") << "C"
+                           << "Select Color|OK|Cancel|" + own;
+    }
+    void qtDialogsSpeakTheSessionsLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        const Child c = RunChild({"--texts"}, {"LANG=" + lang});
+        QVERIFY2(c.finished && c.code == 0, qPrintable(c.out));
+        QCOMPARE(c.out.trimmed().split('\n').last(), expected);
+    }
+
+    // Every picture pixel a square of whole screen pixels: as many as the
+    // scale, or where that is a fraction, the whole number below it. The
+    // readout counts picture pixels.
+    void picturePixelsAreWholeSquares_data() {
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<int>("pixel");
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("3") << "3" << 3;
+        QTest::newRow("1.5") << "1.5" << 1;
+    }
+    void picturePixelsAreWholeSquares() {
+        QFETCH(QString, factor);
+        QFETCH(int, pixel);
+        const Child c =
+            RunChild({"--scaled", QString::number(pixel)}, {"QT_SCREEN_SCALE_FACTORS=" + factor});
+        QVERIFY2(c.finished && c.code == 0, qPrintable(c.out));
+    }
+};
+
+// Run in a child with the desktop's scale set: `pixel` screen pixels for
+// each picture pixel.
+class ScaledTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ScaledTest(int pixel) : pixel_(pixel) {}
+
+private slots:
+    void initTestCase() {
+        Form1->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
+        QVERIFY(Form1->Window()->devicePixelRatioF() > 1);
+    }
+
+    void outlineIsEquallyThickOnEachSide() {
+        TCanvas* canvas = Form1->Image1->Canvas();
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Rectangle(280, 185, 320, 215);
+        const QImage shown = Form1->Image1->Handle()->grab().toImage();
+        const int k = pixel_;
+        const QList<int> sides{k, k};
+        QCOMPARE(BlackRuns(shown, QPoint(270 * k, 200 * k), QPoint(1, 0), 60 * k), sides);
+        QCOMPARE(BlackRuns(shown, QPoint(300 * k, 175 * k), QPoint(0, 1), 50 * k), sides);
+        QCOMPARE(BlackRuns(shown, QPoint(300 * k + k - 1, 175 * k + k - 1), QPoint(0, 1), 50 * k),
+                 sides);
+    }
+
+    void readoutCountsPicturePixels() {
+        QWidget* area = Form1->Image1->Handle();
+        const qreal ratio = area->devicePixelRatioF();
+        // As Qt hands on a pointer's move: in the control's own units.
+        const QPoint at(200, 100);
+        QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         {});
+        QApplication::sendEvent(area, &move);
+        const QPoint expected = (QPointF(at) * ratio / pixel_).toPoint();
+        QCOMPARE(QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()),
+                 QString("[%1, %2]").arg(expected.x()).arg(expected.y()));
+    }
+
+    // The glyphs and the window icon come at the scale as copies of their
+    // pixels, with no colour blended by smoothing.
+    void iconsAreSharp() {
+        if (pixel_ < 2 || Form1->Window()->devicePixelRatioF() != pixel_)
+            QSKIP("no whole scale");
+        const QIcon glyph = static_cast<QToolButton*>(Form1->ToolButton2->Handle())->icon();
+        const QImage plain = glyph.pixmap(QSize(16, 16), 1.0).toImage();
+        const QImage scaled = glyph.pixmap(QSize(16, 16), pixel_).toImage();
+        QCOMPARE(scaled.size(), QSize(16, 16) * pixel_);
+        QVERIFY(OnlyColoursOf(scaled, plain));
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(OnlyColoursOf(icon.pixmap(QSize(32, 32), pixel_).toImage(),
+                              icon.pixmap(QSize(32, 32), 1.0).toImage()));
+    }
+
+private:
+    int pixel_;
+};
+
+int main(int argc, char* argv[]) {
+    int one = 1;
+    Runtime runtime(one, argv);
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    if (argc >= 2 && std::strcmp(argv[1], "--texts") == 0) {
+        QColorDialog colour;
+        const QDialogButtonBox* buttons = colour.findChild<QDialogButtonBox*>();
+        if (!buttons)
+            return 1;
+        const QStringList texts{colour.windowTitle(),
+                                buttons->button(QDialogButtonBox::Ok)->text().remove('&'),
+                                buttons->button(QDialogButtonBox::Cancel)->text().remove('&'),
+                                QString::fromStdString(Form1->Caption()),
+                                QString::fromStdString(Form2->Caption()),
+                                QString::fromStdString(Form2->ComboBox1->Text()),
+                                QString::fromStdString(Form2->Button1->Caption()),
+                                QString::fromStdString(Form2->Button2->Caption()),
+                                QGuiApplication::desktopFileName()};
+        std::cout << texts.join('|').toStdString() << std::endl;
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--scaled") == 0) {
+        ScaledTest test(std::atoi(argv[2]));
+        return QTest::qExec(&test, 1, argv);
+    }
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "desktop_test.moc"

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The installed program at home on a desktop, in a real X server set to
+# 144 dots per inch and with a Czech session:
+# - "&Barva" opens Qt's colour dialog, in Czech ("Vybrat barvu");
+# - the shape dialog and the "Jenom test" box belong to the main window
+#   (WM_TRANSIENT_FOR) and stay above it when the main window is clicked;
+# - a stamped rectangle's outline, one picture pixel wide, is equally thick
+#   on its four sides: the desktop's 1.5 is rounded to 2 screen pixels for
+#   each picture pixel.
+# usage: desktop.sh CMAKE BUILD-FOLDER
+# Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
+set -euo pipefail
+cmake=$1 build=$2
+
+work=$(mktemp -d)
+xpid="" ppid=""
+shots=${RAZITKO_SHOTS:-}
+cleanup() {
+    [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The program as a user gets it: installed, started from its installed path.
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+exe="$work/prefix/bin/razitko"
+[ -x "$exe" ] || fail "the install holds no $exe"
+
+# A large screen, so that the window at twice its size fits. Without
+# -noreset the server would drop its resources (the dpi set below) when its
+# last client leaves.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
+echo "Xft.dpi: 144" | xrdb -nocpp -merge
+xrdb -query | grep -q 'Xft.dpi:.*144' || fail "the X server did not take Xft.dpi"
+
+# The id of the visible window captioned exactly $1, waiting up to ten
+# seconds; empty when there is none.
+window() {
+    local w=""
+    for _ in $(seq 100); do
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
+        sleep 0.1
+    done
+    echo "$w"
+}
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window $1 is still shown"
+}
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
+
+# The window a window is transient for, as a number; empty for none.
+owner() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true; }
+# Checks that window $1 belongs to the main window and stays above it after
+# a click on the main window's tool bar.
+belongs() {
+    local what=$1 w=$2
+    [ "$(owner "$w")" = "$(printf '0x%x' "$win")" ] || fail "$what is not transient for the main window"
+    xdotool mousemove $((x + 400)) $((ay - 20)) click 1
+    # xwininfo lists the screen's windows from the top down.
+    local order top below
+    order=$(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*' | tr -d ' ')
+    top=$(grep -n -x "$(printf '0x%x' "$w")" <<<"$order" | cut -d: -f1)
+    below=$(grep -n -x "$(printf '0x%x' "$win")" <<<"$order" | cut -d: -f1)
+    [ -n "$top" ] && [ -n "$below" ] && [ "$top" -lt "$below" ] ||
+        fail "$what is not above the main window after a click on it"
+}
+
+home="$work/home"
+mkdir "$home"
+cd "$home"
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=cs_CZ.UTF-8 HOME="$home" XDG_CONFIG_HOME="$home" \
+    XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" XDG_STATE_HOME="$home" "$exe" &
+ppid=$!
+win=$(window Form1)
+[ -n "$win" ] || fail "no visible window captioned Form1"
+read -r x y < <(corner "$win")
+h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+# The drawing area's first screen pixel: two screen pixels for each of the
+# 598 - 29 picture pixels between it and the bottom of the window.
+ax=$x ay=$((y + h - 2 * (598 - 29)))
+
+# 1. Qt's own dialog speaks the session's language.
+xdotool windowfocus --sync "$win"
+xdotool key alt+b
+colour=$(window "Vybrat barvu")
+[ -n "$colour" ] || fail "Barva opened no colour dialog captioned Vybrat barvu"
+shot 1-colour
+xdotool windowfocus --sync "$colour"
+xdotool key Escape
+gone "Vybrat barvu"
+
+# 2. The shape dialog: a press on the drawing area at picture point 300,200.
+xdotool mousemove $((ax + 2 * 300)) $((ay + 2 * 200)) click 1
+shape=$(window Form2)
+[ -n "$shape" ] || fail "a left click opened no shape dialog"
+belongs "the shape dialog" "$shape"
+shot 2-shape
+# The rectangle (second entry), DX 40, DY 30, Ok.
+xdotool windowfocus --sync "$shape"
+xdotool key Down Down Tab Tab
+xdotool type -- 40
+xdotool key Tab
+xdotool type -- 30
+xdotool key shift+Tab shift+Tab Return
+gone Form2
+
+# Its outline spans picture pixels 280..319 across and 185..214 down. The
+# black runs across the middle row and down the middle column, in screen
+# pixels, must all be as long as one picture pixel at the desktop's scale.
+runs() { # $1: crop geometry; prints the lengths of the black runs in it
+    convert "$work/screen.png" -crop "$1" -depth 8 txt:- | tail -n +2 |
+        awk '{ black = ($3 == "#000000"); if (black) n++; else if (n) { print n; n = 0 } }
+             END { if (n) print n }' | tr '\n' ' '
+}
+across="" down=""
+for _ in $(seq 50); do
+    import -window root "$work/screen.png"
+    across=$(runs "120x1+$((ax + 2 * 270))+$((ay + 2 * 200))")
+    down=$(runs "1x80+$((ax + 2 * 300))+$((ay + 2 * 175))")
+    [ -n "$across" ] && [ -n "$down" ] && break
+    sleep 0.1
+done
+[ -z "$shots" ] || cp "$work/screen.png" "$shots/3-rectangle.png"
+[ "$across" = "2 2 " ] && [ "$down" = "2 2 " ] ||
+    fail "the outline is not 2 screen pixels on each side: across '$across', down '$down'"
+
+# 3. The context menu's "Test 1": its message box belongs to the main window.
+xdotool mousemove $((ax + 2 * 500)) $((ay + 2 * 300)) click 3
+sleep 0.3
+xdotool key Down Return
+box=$(window razitko)
+[ -n "$box" ] || fail "Test 1 showed no box captioned razitko"
+belongs "the message box" "$box"
+shot 4-box
+xdotool windowfocus --sync "$box"
+xdotool key Return
+gone razitko
+
+# "&Konec" ends the program with exit code 0.
+xdotool windowfocus --sync "$win"
+xdotool key alt+s
+sleep 0.3
+xdotool key k
+for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
+code=0
+wait "$ppid" || code=$?
+ppid=""
+[ "$code" = 0 ] || fail "exit code $code"
+echo "ok: Czech colour dialog, shape dialog and box owned by the main window, 2-pixel outline at 144 dpi"
