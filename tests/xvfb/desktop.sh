@@ -12,53 +12,18 @@
 set -euo pipefail
 cmake=$1 build=$2
 
-work=$(mktemp -d)
-xpid="" ppid=""
-shots=${RAZITKO_SHOTS:-}
-cleanup() {
-    [ -n "$ppid" ] && kill "$ppid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
 
 # The program as a user gets it: installed, started from its installed path.
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 exe="$work/prefix/bin/razitko"
 [ -x "$exe" ] || fail "the install holds no $exe"
 
-# A large screen, so that the window at twice its size fits. Without
-# -noreset the server would drop its resources (the dpi set below) when its
-# last client leaves.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(head -1 "$work/display")"
-export DISPLAY
+# A large screen, so that the window at twice its size fits. The server
+# keeps its resources (the dpi set below) when its last client leaves.
+start_xvfb 2560x1600
 echo "Xft.dpi: 144" | xrdb -nocpp -merge
 xrdb -query | grep -q 'Xft.dpi:.*144' || fail "the X server did not take Xft.dpi"
-
-# The id of the visible window captioned exactly $1, waiting up to ten
-# seconds; empty when there is none.
-window() {
-    local w=""
-    for _ in $(seq 100); do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$w" ] && break
-        sleep 0.1
-    done
-    echo "$w"
-}
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window $1 is still shown"
-}
-corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 
 # The window a window is transient for, as a number; empty for none.
 owner() { xprop -id "$1" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true; }
@@ -125,20 +90,19 @@ runs() { # $1: crop geometry; prints the lengths of the black runs in it
              END { if (n) print n }' | tr '\n' ' '
 }
 across="" down=""
-for _ in $(seq 50); do
+outline_even() {
     import -window root "$work/screen.png"
     across=$(runs "120x1+$((ax + 2 * 270))+$((ay + 2 * 200))")
     down=$(runs "1x80+$((ax + 2 * 300))+$((ay + 2 * 175))")
-    [ -n "$across" ] && [ -n "$down" ] && break
-    sleep 0.1
-done
-[ -z "$shots" ] || cp "$work/screen.png" "$shots/3-rectangle.png"
-[ "$across" = "2 2 " ] && [ "$down" = "2 2 " ] ||
+    [ "$across" = "2 2 " ] && [ "$down" = "2 2 " ]
+}
+retry outline_even ||
     fail "the outline is not 2 screen pixels on each side: across '$across', down '$down'"
+[ -z "$shots" ] || cp "$work/screen.png" "$shots/3-rectangle.png"
 
 # 3. The context menu's "Test 1": its message box belongs to the main window.
 xdotool mousemove $((ax + 2 * 500)) $((ay + 2 * 300)) click 3
-sleep 0.3
+retry popup >/dev/null || fail "a right click opened no context menu"
 xdotool key Down Return
 box=$(window razitko)
 [ -n "$box" ] || fail "Test 1 showed no box captioned razitko"
@@ -149,13 +113,5 @@ xdotool key Return
 gone razitko
 
 # "&Konec" ends the program with exit code 0.
-xdotool windowfocus --sync "$win"
-xdotool key alt+s
-sleep 0.3
-xdotool key k
-for _ in $(seq 100); do kill -0 "$ppid" 2>/dev/null || break; sleep 0.1; done
-code=0
-wait "$ppid" || code=$?
-ppid=""
-[ "$code" = 0 ] || fail "exit code $code"
+konec
 echo "ok: Czech colour dialog, shape dialog and box owned by the main window, 2-pixel outline at 144 dpi"

@@ -29,9 +29,9 @@ retry() {
 # Xvfb picks a free display number itself and tells it through a pipe. It
 # does not reset when its last client leaves (-noreset): a program started
 # meanwhile would find no server. Its screen is black (-br): a window not
-# painted yet never reads as white.
+# painted yet never reads as white. $1: the screen's size, 1280x1024 unless given.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -noreset -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -br -noreset -nolisten tcp 3>"$work/display" 2>/dev/null &
     xpid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start"
