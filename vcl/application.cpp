@@ -79,7 +79,7 @@ void TApplication::HandleException(TObject*) {
     try {
         throw;
     } catch (const Exception& e) {
-        message = e.Message();
+        message = e.Message(); // whole: what() would end at a NUL the message quotes
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
