@@ -7,7 +7,7 @@ namespace vcl {
 // The bitmap is the only graphic there is, and it is always written as BMP.
 void TPicture::SaveToFile(const String& FileName) const {
     if (bitmap_)
-        SaveBytesToFile(FileName, gdi::encodeBmp(bitmap_->Surface()));
+        SaveBytesToFile(FileName, gdi::encodeBmp(bitmap_->Surface()), std::chrono::seconds(3));
 }
 
 } // namespace vcl

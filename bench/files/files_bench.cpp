@@ -34,7 +34,7 @@ void SaveBytesToFile(benchmark::State& state) {
     const auto bytes = gdi::encodeBmp(picture());
     const std::string path = scratchFile();
     for (auto _ : state)
-        vcl::SaveBytesToFile(path, bytes);
+        vcl::SaveBytesToFile(path, bytes, std::chrono::seconds(3));
     std::remove(path.c_str());
 }
 BENCHMARK(SaveBytesToFile)->Unit(benchmark::kMillisecond);

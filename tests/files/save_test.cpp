@@ -29,8 +29,13 @@
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
 
 namespace {
+
+// How long a pipe may take the bytes: short, so that a test of a reader that
+// stalls does not wait out the program's three seconds.
+constexpr std::chrono::milliseconds kWait = 300ms;
 
 class TempDir {
 public:
@@ -123,7 +128,7 @@ std::string inChild(const std::function<std::string()>& body) {
 // What SaveBytesToFile raised, as "class: message".
 std::string saveReport(const std::string& path, const Bytes& bytes) {
     try {
-        vcl::SaveBytesToFile(path, bytes);
+        vcl::SaveBytesToFile(path, bytes, kWait);
         return "saved";
     } catch (const vcl::EFCreateError& e) {
         return "EFCreateError: " + e.Message();
@@ -145,7 +150,7 @@ TEST(SaveBytesToFile, NewFileHoldsTheBytesWithUmaskMode) {
     TempDir dir;
     const UmaskScope mask(027);
     const Bytes bytes = payload();
-    vcl::SaveBytesToFile(dir / "picture.bmp", bytes);
+    vcl::SaveBytesToFile(dir / "picture.bmp", bytes, kWait);
     EXPECT_EQ(readFile(dir / "picture.bmp"), bytes);
     EXPECT_EQ(modeOf(dir / "picture.bmp") & 07777, 0640u);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
@@ -157,13 +162,13 @@ TEST(SaveBytesToFile, ReplacingKeepsPermissionBitsAndLeavesNoScratchFile) {
     writePlain(target, "an older and longer picture than the new one is");
     ::chmod(target.c_str(), 0604);
     const Bytes bytes = bytesOf("new");
-    vcl::SaveBytesToFile(target, bytes);
+    vcl::SaveBytesToFile(target, bytes, kWait);
     EXPECT_EQ(readFile(target), bytes);
     EXPECT_EQ(modeOf(target) & 07777, 0604u);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"old.bmp"});
 
     // An empty picture replaces too.
-    vcl::SaveBytesToFile(target, {});
+    vcl::SaveBytesToFile(target, {}, kWait);
     EXPECT_EQ(readFile(target), Bytes{});
 }
 
@@ -200,7 +205,7 @@ TEST(SaveBytesToFile, SymbolicLinksAreWrittenThrough) {
             ::chmod((dir / c.file).c_str(), 0640);
         }
         const Bytes bytes = bytesOf(std::string("new picture via ") + c.what);
-        vcl::SaveBytesToFile(dir / c.name, bytes);
+        vcl::SaveBytesToFile(dir / c.name, bytes, kWait);
         EXPECT_EQ(readFile(dir / c.file), bytes);
         for (const auto& [name, contents] : c.links) {
             EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
@@ -242,7 +247,7 @@ TEST(SaveBytesToFile, CannotCreateNamesThePathAndTheCause) {
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / c.name;
-        const rtl::WriteResult result = rtl::writeFileSafely(path, payload());
+        const rtl::WriteResult result = rtl::writeFileSafely(path, payload(), kWait);
         EXPECT_EQ(result.stage, rtl::WriteStage::Create);
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(saveReport(path, payload()),
@@ -322,7 +327,7 @@ TEST(SaveBytesToFile, WriteFailingPartWayLosesNothing) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{1000, 1000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            const rtl::WriteResult result = rtl::writeFileSafely(target, payload(4099));
+            const rtl::WriteResult result = rtl::writeFileSafely(target, payload(4099), kWait);
             return std::to_string(static_cast<int>(result.stage)) + " " +
                    std::to_string(result.error) + " " + saveReport(target, payload(4099));
         });
@@ -346,7 +351,7 @@ TEST(SaveBytesToFile, PipeGetsTheBytesAndStaysAPipe) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const Bytes bytes = payload(3001);
-    vcl::SaveBytesToFile(fifo, bytes);
+    vcl::SaveBytesToFile(fifo, bytes, kWait);
     Bytes received(bytes.size() + 1);
     const ssize_t n = ::read(reader, received.data(), received.size());
     ::close(reader);
@@ -589,7 +594,7 @@ TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     ::close(reader);
                 });
-            const rtl::WriteResult result = rtl::writeFileSafely(fifo, payload(1 << 20));
+            const rtl::WriteResult result = rtl::writeFileSafely(fifo, payload(1 << 20), kWait);
             if (leaving.joinable())
                 leaving.join();
             else
