@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -392,6 +395,20 @@ public:
         fs::create_hard_link(root_ / existing, root_ / name);
         return *this;
     }
+    // Entries added to the access ACL with setfacl, or to a folder's default
+    // ACL with `dflt`.
+    const Tree& acl(const std::string& name, const std::string& entries, bool dflt = false) const {
+        const std::string command = std::string("setfacl ") + (dflt ? "-d " : "") + "-m '" +
+                                    entries + "' '" + (root_ / name).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return *this;
+    }
+    const Tree& attribute(const std::string& name, const std::string& key,
+                          const std::string& value) const {
+        EXPECT_EQ(::setxattr((root_ / name).c_str(), key.c_str(), value.data(), value.size(), 0), 0)
+            << name << " " << key;
+        return *this;
+    }
 
 private:
     const Tree& own(const std::string& name, mode_t mode, uid_t uid, gid_t gid) const {
@@ -402,9 +419,53 @@ private:
     fs::path root_;
 };
 
+// An ACL as getfacl writes it, from the attribute's bytes: a version word,
+// then (tag, permissions, id) for each entry.
+std::string describeAcl(const std::string& raw) {
+    std::string text;
+    for (std::size_t at = 4; at + 8 <= raw.size(); at += 8) {
+        auto word = [&](std::size_t offset, int size) {
+            std::uint32_t v = 0;
+            for (int k = size - 1; k >= 0; --k)
+                v = v << 8 |
+                    static_cast<std::uint8_t>(raw[at + offset + static_cast<std::size_t>(k)]);
+            return v;
+        };
+        const std::uint32_t tag = word(0, 2), perm = word(2, 2), id = word(4, 4);
+        const char* kind = tag <= 2 ? "u" : tag <= 8 ? "g" : tag == 0x10 ? "m" : "o";
+        const bool named = tag == 2 || tag == 8;
+        text += std::string(text.empty() ? "" : ",") + kind + ":" +
+                (named ? std::to_string(id) : "") + ":" + (perm & 4 ? "r" : "-") +
+                (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
+    }
+    return text;
+}
+
+// A file's ACLs and other extended attributes, as " name=value" each.
+std::string describeAttributes(const fs::path& path) {
+    char list[4096];
+    const ssize_t size = ::llistxattr(path.c_str(), list, sizeof list);
+    std::string text;
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(list + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        char value[4096];
+        const ssize_t n = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+        const std::string raw(value, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (name == "system.posix_acl_access")
+            text += " acl " + describeAcl(raw);
+        else if (name == "system.posix_acl_default")
+            text += " default " + describeAcl(raw);
+        else
+            text += " " + name + "=" + raw;
+    }
+    return text;
+}
+
 // Everything under `root` as "relative path" -> "kind mode owner ...", with a
-// file's content told as "old", "new" or its size, so one comparison covers
-// bytes, links, owners, modes and any file left behind.
+// file's content told as "old", "new" or its size, and its ACLs and other
+// extended attributes, so one comparison covers bytes, links, owners, modes,
+// access and any file left behind.
 std::map<std::string, std::string> describeTree(const fs::path& root, const Bytes& newBytes) {
     std::map<std::string, std::string> tree;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -428,6 +489,8 @@ std::map<std::string, std::string> describeTree(const fs::path& root, const Byte
                     : bytes == newBytes                 ? "new"
                                                         : std::to_string(bytes.size()) + " bytes");
         }
+        if (!S_ISLNK(st.st_mode))
+            text += describeAttributes(e.path());
         tree[e.path().lexically_relative(root).string()] = text;
     }
     return tree;
@@ -540,6 +603,69 @@ TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
          "mine/pic.bmp",
          nullptr,
          {{"mine", mine}, {"mine/pic.bmp", "file 0664 65533:65534 x1 new"}}},
+        {"another user's link to a folder in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("shared/adl", "../mine", kOtherUser);
+         },
+         "shared/adl/precious.bmp",
+         "Permission denied",
+         {{"shared", shared},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"shared/adl", "link 65533 -> ../mine"}}},
+        {"our own link to a folder in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("shared/adl", "../mine", kUser);
+         },
+         "shared/adl/precious.bmp",
+         nullptr,
+         {{"shared", shared},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 new"},
+          {"shared/adl", "link 65534 -> ../mine"}}},
+        {"a file that denies another user",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
+             t.acl("mine/pic.bmp", "u:65533:---");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp",
+           "file 0644 " + user + " x1 new acl u::rw-,u:65533:---,g::r--,m::r--,o::r--"}}},
+        {"a private file shared with one other user",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0600, kUser, kGroup);
+             t.acl("mine/pic.bmp", "u:65533:rw-");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp",
+           "file 0660 " + user + " x1 new acl u::rw-,u:65533:rw-,g::---,m::rw-,o::---"}}},
+        {"a private file in a folder whose default ACL lets another user in",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0600, kUser, kGroup);
+             t.acl("mine", "u:65533:rwx", true);
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine + " default u::rwx,u:65533:rwx,g::r-x,m::rwx,o::r-x"},
+          {"mine/pic.bmp", "file 0600 " + user + " x1 new"}}},
+        {"a file with extended attributes of its own",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0640, kUser, kGroup);
+             t.attribute("mine/pic.bmp", "user.note", "kept")
+                 .attribute("mine/pic.bmp", "user.origin", "camera");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp", "file 0640 " + user + " x1 new user.note=kept user.origin=camera"}}},
     };
 
     const Bytes bytes = payload();
@@ -566,14 +692,21 @@ TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
 // with a write error; neither waits for ever nor lets SIGPIPE end the
 // program. The bytes are more than the pipe holds.
 TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
+    enum class Reader {
+        Idle,     // takes nothing
+        Leaves,   // closes its end once the pipe is full
+        Trickles, // takes a little, never waiting as long as the limit, for ever
+    };
     struct ReaderCase {
         const char* what;
-        bool leaves; // the reader closes its end once the pipe is full
+        Reader reader;
         int error;
     };
     const ReaderCase cases[] = {
-        {"a reader that takes nothing", false, ETIMEDOUT},
-        {"a reader that leaves", true, EPIPE},
+        {"a reader that takes nothing", Reader::Idle, ETIMEDOUT},
+        {"a reader that leaves", Reader::Leaves, EPIPE},
+        // 1 MiB at this pace would take 25 s: the limit is on the whole write.
+        {"a reader that takes a little at a time", Reader::Trickles, ETIMEDOUT},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,8 +718,9 @@ TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
             const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
             if (reader < 0)
                 return std::string("cannot open the reading end");
+            std::atomic<bool> saved{false};
             std::thread leaving;
-            if (c.leaves)
+            if (c.reader == Reader::Leaves)
                 leaving = std::thread([reader] {
                     const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
                     int held = 0;
@@ -594,7 +728,18 @@ TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     ::close(reader);
                 });
+            if (c.reader == Reader::Trickles)
+                leaving = std::thread([reader, &saved] {
+                    char bite[4096];
+                    while (!saved) {
+                        const ssize_t ignored = ::read(reader, bite, sizeof bite);
+                        (void)ignored;
+                        std::this_thread::sleep_for(kWait / 3);
+                    }
+                    ::close(reader);
+                });
             const rtl::WriteResult result = rtl::writeFileSafely(fifo, payload(1 << 20), kWait);
+            saved = true;
             if (leaving.joinable())
                 leaving.join();
             else
