@@ -233,8 +233,8 @@ std::uint64_t blocksFor(std::uint64_t size, std::uint64_t blockSize) {
     return data + 2 * ((data + perMapBlock - 1) / perMapBlock) + 3;
 }
 
-// Where space cannot be reserved, the free space must hold what the new bytes
-// add to the file's blocks, counted as the user may use it.
+// The free space must hold what the new bytes add to the file's blocks,
+// counted as the user may use it.
 int checkFreeSpace(int fd, const struct stat& st, std::size_t newSize) {
     struct statvfs fs {};
     if (::fstatvfs(fd, &fs) != 0)
@@ -250,17 +250,21 @@ int checkFreeSpace(int fd, const struct stat& st, std::size_t newSize) {
 
 // Claims the disk space for the whole new picture before a byte of the old
 // one is overwritten, so that a full disk, a quota or a size limit fails while
-// the old bytes still stand. The reservation leaves the file's length alone,
-// so until the write the file is exactly the old one.
+// the old bytes still stand.
 int reserve(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point deadline) {
     if (bytes.empty())
         return 0;
-    // Space reserved beyond the end is not measured against the file-size
-    // limit, which the write would then meet part way.
+    // Checked before anything is asked of the file: even a refused fallocate
+    // marks it modified. Space reserved beyond the end is not measured against
+    // the file-size limit, which the write would then meet part way.
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         bytes.size() > limit.rlim_cur)
         return EFBIG;
+    if (const int error = checkFreeSpace(fd, st, bytes.size()))
+        return error;
+    // The reservation leaves the length alone, so until the write the file is
+    // exactly the old one.
     int result;
     do
         result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
@@ -269,12 +273,10 @@ int reserve(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point
         return 0;
     int error = errno;
     if (error == EOPNOTSUPP) {
-        // No reservation here (ext2, some network and FUSE file systems): check
-        // the free space, then grow the file by the part of the new bytes
-        // beyond its old end, which claims its new blocks and fails on a full
-        // disk or a quota while every old byte still stands.
-        if ((error = checkFreeSpace(fd, st, bytes.size())) != 0)
-            return error;
+        // Nothing can be reserved here (ext2, some network and FUSE file
+        // systems): grow the file by the part of the new bytes beyond its old
+        // end, which claims the new blocks and fails on a full disk or a quota
+        // that the free space did not show while every old byte still stands.
         const auto oldSize = static_cast<std::size_t>(st.st_size);
         if (bytes.size() <= oldSize)
             return 0;

@@ -816,3 +816,138 @@ TEST(SaveBytesToFile, KilledBeforeTheRenameLeavesOnlyTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+// A small ext2 file system, which cannot reserve space ahead, mounted for one
+// test: through a loop device, or through fuse2fs where the kernel allows no
+// loop mount. The names are the test's own folder's, so quoting is enough.
+class Ext2Disk {
+public:
+    explicit Ext2Disk(const TempDir& dir) : image_(dir / "disk.img"), root_(dir / "disk") {
+        fs::create_directory(root_);
+        std::ofstream(image_).close();
+        fs::resize_file(image_, 4 << 20);
+        // 1 KiB blocks and nothing kept back for root: every block is the user's.
+        if (run("mkfs.ext2 -q -F -b 1024 -m 0 '" + image_ + "' >/dev/null 2>&1") != 0) {
+            problem_ = "mkfs.ext2 (e2fsprogs) cannot make the file system";
+            return;
+        }
+        if (run("mount -o loop '" + image_ + "' '" + root_ + "' >/dev/null 2>&1") == 0 ||
+            run("fuse2fs -o allow_other,default_permissions '" + image_ + "' '" + root_ +
+                "' >/dev/null 2>&1") == 0)
+            mounted_ = true;
+        else
+            problem_ = "neither a loop mount nor fuse2fs can mount an ext2 image here";
+    }
+    ~Ext2Disk() {
+        if (mounted_)
+            run("umount '" + root_ + "'");
+    }
+    Ext2Disk(const Ext2Disk&) = delete;
+    Ext2Disk& operator=(const Ext2Disk&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    std::string operator/(const std::string& name) const { return root_ + "/" + name; }
+    const std::string& root() const { return root_; }
+
+    // Takes every free block, as root.
+    void fill() const {
+        const int fd = ::open((*this / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const Bytes chunk(4096, 0x5A);
+        while (::write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        const Bytes byte(1, 0x5A);
+        while (::write(fd, byte.data(), 1) > 0) {
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+
+private:
+    std::string image_;
+    std::string root_;
+    bool mounted_ = false;
+    std::string problem_;
+};
+
+} // namespace
+
+// Where space cannot be reserved ahead (ext2 here; some network and FUSE file
+// systems too), a picture written over the old one in place must not find the
+// disk full half way: it fails before the old file is touched.
+TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system and to play an ordinary user";
+    struct DiskCase {
+        const char* what;
+        bool secondName; // a hard link, so that the file is written in place
+        std::size_t newSize;
+        bool full;
+        bool saved;
+    };
+    const DiskCase cases[] = {
+        {"a larger picture in place on a full disk", true, 300001, true, false},
+        {"a larger picture through a new file on a full disk", false, 300001, true, false},
+        {"a smaller picture in place on a full disk", true, 150001, true, true},
+        {"a larger picture in place with room", true, 300001, false, true},
+    };
+    for (const DiskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        const Ext2Disk disk(dir);
+        if (!disk.problem().empty())
+            GTEST_SKIP() << disk.problem();
+        ASSERT_EQ(::chown(disk.root().c_str(), kUser, kGroup), 0);
+        const std::string target = disk / "picture.bmp";
+        const Bytes old = payload(200001);
+        {
+            std::ofstream out(target, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(old.data()),
+                      static_cast<std::streamsize>(old.size()));
+        }
+        ASSERT_EQ(::chown(target.c_str(), kUser, kGroup), 0);
+        std::set<std::string> names{"lost+found", "picture.bmp"};
+        if (c.secondName) {
+            fs::create_hard_link(target, disk / "second.bmp");
+            names.insert("second.bmp");
+        }
+        if (c.full) {
+            disk.fill();
+            names.insert("filler");
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+        const Bytes bytes = payload(c.newSize);
+        const std::string report = inChild([&] {
+            ::alarm(10);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                return std::string("cannot become an ordinary user");
+            return saveReport(target, bytes);
+        });
+        EXPECT_EQ(report, c.saved ? "saved" : "EWriteError: Stream write error");
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        for (const std::string name : {"picture.bmp", "second.bmp"})
+            if (names.count(name)) {
+                EXPECT_EQ(readFile(disk / name), c.saved ? bytes : old) << name;
+            }
+        EXPECT_EQ(after.st_nlink, c.secondName ? 2u : 1u);
+        EXPECT_EQ(after.st_uid, kUser);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        if (!c.saved) { // not even touched
+            EXPECT_TRUE(after.st_ino == before.st_ino &&
+                        after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                        after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                        after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+        }
+        EXPECT_EQ(entries(disk.root()), names);
+    }
+}
