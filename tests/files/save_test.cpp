@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -950,4 +951,35 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
         }
         EXPECT_EQ(entries(disk.root()), names);
     }
+}
+
+// An attribute the new file could not be given (a file capability needs a
+// right the user lacks) means the file is written in place: same file, new
+// bytes, never a replacement that drops what it could not copy.
+TEST(SaveBytesToFile, AttributesThatCannotBeCopiedMeanWritingInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set a file capability and to play an ordinary user";
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    Tree(dir.path()).folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
+    const std::string path = dir / "mine/pic.bmp";
+    // Revision 2, no flags; CAP_NET_RAW (13) permitted.
+    const std::uint8_t capability[20] = {0, 0, 0, 2, 0, 0x20, 0, 0};
+    if (::setxattr(path.c_str(), "security.capability", capability, sizeof capability, 0) != 0)
+        GTEST_SKIP() << "file capabilities cannot be set here: " << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const Bytes bytes = payload();
+    const std::string report = inChild([&] {
+        ::alarm(10);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+            return std::string("cannot become an ordinary user");
+        return saveReport(path, bytes);
+    });
+    EXPECT_EQ(report, "saved");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(entries(dir / "mine"), std::set<std::string>{"pic.bmp"});
 }
