@@ -177,10 +177,6 @@ void TForm::Hide() {
     window_->hide();
 }
 
-bool TForm::Showing() const {
-    return window_->isVisible();
-}
-
 namespace {
 IFormOwner* OwningApplication(const TForm& form) {
     return dynamic_cast<IFormOwner*>(form.Owner());
@@ -231,21 +227,6 @@ TModalResult TForm::ShowModal() {
     window_->hide();
     window_->setWindowModality(Qt::NonModal);
     return modalResult_;
-}
-
-void RegisterFormClasses(layout::Registry& reg) {
-    using namespace layout;
-    auto form = RegisterClass<TForm>(reg, "TForm", "TWinControl", false);
-    form.Str("Caption", &TForm::SetCaption)
-        .Custom("Color", [](TForm& f, const Value& v, Reader&) { f.SetColor(LayoutColor(v)); })
-        .Int("ClientWidth", &TForm::SetClientWidth)
-        .Int("ClientHeight", &TForm::SetClientHeight)
-        .Ref("Menu", &TForm::SetMenu)
-        .FixedIdent("OldCreateOrder", "False")
-        .Fixed("PixelsPerInch", 96)
-        .Fixed("TextHeight", 13)
-        .Event("OnCreate", &TForm::OnCreate);
-    FontProperties(form, &TForm::Font);
 }
 
 } // namespace vcl
