@@ -14,6 +14,8 @@ namespace vcl {
 
 namespace {
 
+// Not QStatusBar: it places its own widgets with the style's margins, not
+// panels of set widths at the bar's own pixels.
 class StatusBarWidget : public detail::Bridge<QWidget> {
 public:
     explicit StatusBarWidget(TStatusBar* bar) : Bridge(bar), bar_(bar), grip_(new QSizeGrip(this)) {
@@ -53,6 +55,8 @@ private:
     QSizeGrip* grip_;
 };
 
+// Not QToolBar: it adds a handle and the style's spacing, where the buttons
+// sit at the places and sizes the layout gives them.
 class ToolBarWidget : public detail::Bridge<QWidget> {
 public:
     explicit ToolBarWidget(TToolBar* bar) : Bridge(bar), bar_(bar) { setAutoFillBackground(true); }

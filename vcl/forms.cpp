@@ -16,6 +16,9 @@ namespace vcl {
 
 // ---- TForm
 
+// Not QMainWindow: the tool bar and status bar are controls aligned to the
+// client area's edges at their own heights, and only the menu bar sits above
+// it.
 class TForm::FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm* form) : form_(form) {}
@@ -214,6 +217,8 @@ TModalResult TForm::ShowModal() {
     window_->raise();
     window_->activateWindow();
     window_->RestoreFocus();
+    // Not QDialog::exec: the window is the same one shown modelessly or
+    // modally, so the modal loop is run here.
     QEventLoop loop;
     modalLoop_ = &loop;
     // A handler may put mrNone back after a button set its result (the
