@@ -539,8 +539,12 @@ private slots:
     }
 
     void previewShowsTheNamedPicture() {
-        // keep.bmp, left by the test above, is offered; a copy named as an
-        // icon is still a bitmap; a name of no file shows nothing.
+        // keep.bmp, saved last, is offered; a copy named as an icon is still
+        // a bitmap; a name of no file shows nothing.
+        SaveOffer saved;
+        RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(saved, In("keep.bmp")));
+        QVERIFY(QFile::exists(In("keep.bmp")));
+        QFile::remove(In("copy.ico"));
         QVERIFY(QFile::copy(In("keep.bmp"), In("copy.ico")));
         QFile text(In("notes.bmp"));
         QVERIFY(text.open(QIODevice::WriteOnly));
