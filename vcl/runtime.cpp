@@ -69,8 +69,11 @@ String DisplayTrouble(const QString& platform) {
 // platform it will try needs a display that cannot be opened, say so in one
 // line instead. Any other trouble only Qt knows, and it reports it itself.
 void RequireDisplay(int argc, char** argv) {
+    const QStringList platforms = PlatformsToTry();
+    if (platforms.isEmpty())
+        return;
     String causes;
-    for (const QString& platform : PlatformsToTry()) {
+    for (const QString& platform : platforms) {
         const String cause = DisplayTrouble(platform);
         if (cause.empty())
             return;
