@@ -32,9 +32,11 @@ void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
     switch (result.stage) {
     case rtl::WriteStage::Done:
         return;
-    case rtl::WriteStage::Create:
-        throw EFCreateError("Cannot create file \"" + fullPath(path) + "\". " +
-                            reason(result.error));
+    case rtl::WriteStage::Create: {
+        const String head = "Cannot create file \"", full = fullPath(path);
+        throw EFCreateError(head + full + "\". " + reason(result.error),
+                            {{head.size(), head.size() + full.size()}});
+    }
     case rtl::WriteStage::Write:
         throw EWriteError("Stream write error");
     }

@@ -7,11 +7,11 @@
 set -euo pipefail
 # Qt's platform plugins (X11, Wayland) and its translations are for running:
 # the build never asks for them.
-run=(cmake g++ make pkg-config qt6-base-dev libgl-dev
+run=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libwayland-dev
      qt6-qpa-plugins qt6-wayland qt6-translations-l10n)
 test=(libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil clang-format
-      desktop-file-utils appstream groff-base dpkg-dev file strace libx11-dev
+      desktop-file-utils appstream groff-base dpkg-dev file strace
       acl e2fsprogs fuse2fs)
 case "${1:-test}" in
     run) pkgs=("${run[@]}") ;;
