@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vcl {
+namespace rtl {
 
 namespace {
 
@@ -42,4 +42,4 @@ void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
     }
 }
 
-} // namespace vcl
+} // namespace rtl

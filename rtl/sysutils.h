@@ -59,8 +59,3 @@ String IntToStr(std::int32_t value);
 std::int32_t StrToInt(const String& text);
 
 } // namespace rtl
-
-// The platform layer and the forms speak these names as their own.
-namespace vcl {
-using namespace rtl;
-} // namespace vcl

@@ -1,7 +1,7 @@
 #pragma once
 // The program's message boxes: the reports of errors and ShowMessage.
 
-#include "rtl/sysutils.h"
+#include "vcl/classes.h"
 #include "vcl/modal.h"
 
 #include <QDialog>
