@@ -103,6 +103,8 @@ def check_desktop_entry(prefix, app_id):
     assert os.access(os.path.join(prefix, "bin", fields["Exec"]), os.X_OK)
     assert fields["Icon"] == app_id, fields["Icon"]
     assert fields["StartupWMClass"] == "razitko", fields["StartupWMClass"]
+    # Qt ends the launcher's start-up notification when the window shows.
+    assert fields.get("StartupNotify") == "true", fields.get("StartupNotify")
     for key in ("Name", "GenericName", "GenericName[cs]", "Comment", "Comment[cs]"):
         assert fields.get(key, "").strip(), "no %s" % key
     print("desktop entry: valid, starts bin/razitko with its icon")
