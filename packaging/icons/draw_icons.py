@@ -2,8 +2,8 @@
 """Draws the application icon for the hicolor sizes from 48 pixels up, each at
 its own size, as XPM files beside this script. Run by hand when the motif
 changes; the build only reads the files it wrote. The 32-pixel icon is the
-program's own (resources/icon.xpm) and the 16-pixel one is drawn by hand: at
-those sizes every pixel is placed, not computed.
+program's own (resources/icon.xpm) and the 16, 22 and 24-pixel ones are drawn
+by hand: at those sizes every pixel is placed, not computed.
 
 The motif is the one of the 32-pixel icon, laid out on a 32-unit grid: a
 stamp (handle, neck, block, plate) standing in a red ring. Each part is a
