@@ -108,10 +108,7 @@ class StampTest : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(support::ShowMainWindow()); }
-    void init() {
-        Clear();
-        Form1->Image1->Canvas()->Pen()->SetColor(clBlack);
-    }
+    void init() { QVERIFY(support::ResetWindows()); }
 
     // Press (200, 150), rectangle, 101 and 40: Rectangle(150, 130, 250, 170),
     // the same as for 100 and 40; an outline in the pen colour, the inside
