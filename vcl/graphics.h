@@ -142,7 +142,7 @@ private:
 };
 
 // Draws on a surface through its device; tells whoever shows the surface
-// which rectangle each operation changed.
+// which pixels each operation changed.
 class TCanvas : public TObject {
 public:
     explicit TCanvas(gdi::Surface& surface);
@@ -157,11 +157,12 @@ public:
     void LineTo(int X, int Y);
     TPoint PenPos() const { return {device_.penX(), device_.penY()}; }
 
-    // Called with every non-empty changed rectangle, in surface pixels.
-    std::function<void(const gdi::Rect&)> OnChanged;
+    // Called after every operation that changed pixels, with the few
+    // rectangles that hold them, in surface pixels.
+    std::function<void(const gdi::Changes&)> OnChanged;
 
 private:
-    void Changed(const gdi::Rect& r);
+    void Changed(const gdi::Changes& c);
 
     gdi::Device device_;
     TPen pen_;

@@ -155,6 +155,7 @@ int main(int argc, char* argv[]) {
         return Child(argc, argv);
     const int pairs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 9;
     std::vector<double> scaleRatio, pixels1, pixels2, outlineRatio1, outlineRatio2;
+    std::vector<double> outline1, box1, outline2, box2;
     std::vector<double> ok1, ok2;
     for (int i = 0; i < pairs; ++i) {
         Run one, two;
@@ -167,6 +168,10 @@ int main(int argc, char* argv[]) {
         scaleRatio.push_back(two.ok / one.ok);
         pixels1.push_back(one.pixels);
         pixels2.push_back(two.pixels);
+        outline1.push_back(one.outline);
+        box1.push_back(one.box);
+        outline2.push_back(two.outline);
+        box2.push_back(two.box);
         outlineRatio1.push_back(one.outline / one.box);
         outlineRatio2.push_back(two.outline / two.box);
     }
@@ -181,9 +186,13 @@ int main(int argc, char* argv[]) {
     std::printf("repaint after the stamp: %.0f of the box's %lld pixels (%.1f%%)\n",
                 Median(pixels1), static_cast<long long>(box), 100 * Median(pixels1) / double(box));
     const Spread r1 = SpreadOf(outlineRatio1), r2 = SpreadOf(outlineRatio2);
-    std::printf("  time, that repaint / the whole box: scale 1 min %.3f, median %.3f, max %.3f\n",
-                r1.min, r1.median, r1.max);
-    std::printf("                                      scale 2 min %.3f, median %.3f, max %.3f\n",
-                r2.min, r2.median, r2.max);
+    std::printf(
+        "  time, that repaint beside the whole box's: scale 1 %.0f us / %.0f us, per pair min "
+        "%.3f, median %.3f, max %.3f\n",
+        Median(outline1), Median(box1), r1.min, r1.median, r1.max);
+    std::printf(
+        "                                             scale 2 %.0f us / %.0f us, per pair min "
+        "%.3f, median %.3f, max %.3f\n",
+        Median(outline2), Median(box2), r2.min, r2.median, r2.max);
     return 0;
 }
