@@ -14,11 +14,11 @@ Rect Device::fillRect(const Rect& r) {
     return gdi::fillRect(surface_, r, brush_);
 }
 
-Rect Device::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+Changes Device::rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     return drawRectangle(surface_, x1, y1, x2, y2, pen_, interior());
 }
 
-Rect Device::ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+Changes Device::ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     return drawEllipse(surface_, x1, y1, x2, y2, pen_, interior());
 }
 
@@ -27,8 +27,8 @@ void Device::moveTo(std::int32_t x, std::int32_t y) {
     y_ = y;
 }
 
-Rect Device::lineTo(std::int32_t x, std::int32_t y) {
-    Rect changed = drawLine(surface_, x_, y_, x, y, pen_);
+Changes Device::lineTo(std::int32_t x, std::int32_t y) {
+    Changes changed = drawLine(surface_, x_, y_, x, y, pen_);
     moveTo(x, y);
     return changed;
 }

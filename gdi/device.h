@@ -21,12 +21,12 @@ public:
     BrushStyle brushStyle() const { return brushStyle_; }
     void setBrushStyle(BrushStyle s) { brushStyle_ = s; }
 
-    // Each returns the rectangle of pixels it may have changed.
+    // Each returns the pixels it may have changed.
     Rect fillRect(const Rect& r); // with the brush; a clear brush paints nothing
-    Rect rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
-    Rect ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    Changes rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    Changes ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void moveTo(std::int32_t x, std::int32_t y);
-    Rect lineTo(std::int32_t x, std::int32_t y);
+    Changes lineTo(std::int32_t x, std::int32_t y);
 
 private:
     std::optional<Pixel> interior() const;

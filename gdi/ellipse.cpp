@@ -197,27 +197,38 @@ struct Axis {
     i64 highest(i64 size) const { return mirrored ? 2 * last - d : 2 * (size - 1 - first) - d; }
 };
 
-// Draws the part of one quarter's image that lies on the surface; returns
-// what changed.
-Rect walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, Pixel pen) {
+// Draws the part of one quarter's image that lies on the surface; adds what
+// changed to `changed`: the walk cut into pieces of a few dozen pixels each,
+// so that the rectangles follow the curve instead of filling its corner.
+void walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, Pixel pen,
+                 Changes& changed) {
     const i64 uLo = std::max(ax.lowest(s.width()), q.firstU());
     const i64 uHi = std::min(ax.highest(s.width()), q.lastU());
     const i64 vLo = std::max(ay.lowest(s.height()), q.firstV()), vHi = ay.highest(s.height());
     if (uLo > uHi || vLo > vHi)
-        return {};
+        return;
     // Where the walk enters the window: the later of where it reaches its
     // first column and where it reaches its first row.
     const i64 startOfRow = q.rowStart(vLo);
     if (startOfRow > q.lastU())
-        return {};
+        return;
     i64 u = std::max(uLo, startOfRow);
     i64 v = uLo > q.firstU() ? std::max(vLo, q.rowReaching(uLo)) : vLo;
     if (u > uHi || v > vHi)
-        return {};
+        return;
 
     const i64 dx = ax.step(), dy = ay.step();
     i64 x = ax.pixel(u), y = ay.pixel(v);
-    const i64 x0 = x, y0 = y;
+    // The walk moves one way along each axis, so a piece's rectangle is the
+    // one its first and last pixels span. Some eight pieces to a quarter.
+    const i64 piece = std::max<i64>(8, (uHi - uLo + std::min(vHi, q.b()) - vLo) / 16);
+    const auto add = [&changed](i64 x0, i64 y0, i64 x1, i64 y1) {
+        changed.add({static_cast<std::int32_t>(std::min(x0, x1)),
+                     static_cast<std::int32_t>(std::min(y0, y1)),
+                     static_cast<std::int32_t>(std::max(x0, x1) + 1),
+                     static_cast<std::int32_t>(std::max(y0, y1) + 1)});
+    };
+    i64 x0 = x, y0 = y, drawn = 0;
 
     i128 err = q.error(u, v);
     i128 across = q.acrossTerm(u), along = q.alongTerm(v);
@@ -229,6 +240,9 @@ Rect walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, P
         if ((!stepAlong && !stepAcross) || (stepAlong && v + 2 > vHi) ||
             (stepAcross && u + 2 > uHi))
             break;
+        const bool pieceEnds = ++drawn == piece;
+        if (pieceEnds)
+            add(x0, y0, x, y);
         if (stepAlong) {
             v += 2;
             y += dy;
@@ -241,10 +255,13 @@ Rect walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, P
             across += acrossGrowth;
             err += across;
         }
+        if (pieceEnds) {
+            x0 = x;
+            y0 = y;
+            drawn = 0;
+        }
     }
-    return {static_cast<std::int32_t>(std::min(x0, x)), static_cast<std::int32_t>(std::min(y0, y)),
-            static_cast<std::int32_t>(std::max(x0, x) + 1),
-            static_cast<std::int32_t>(std::max(y0, y) + 1)};
+    add(x0, y0, x, y);
 }
 
 // The pixels strictly between the left and right outline of each row.
@@ -270,8 +287,8 @@ Rect fillInterior(Surface& s, const Quarter& q, const Box& box, Pixel fill) {
 
 } // namespace
 
-Rect drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 Pixel pen, std::optional<Pixel> fill) {
+Changes drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    Pixel pen, std::optional<Pixel> fill) {
     const i64 left = std::min(x1, x2), right = std::max(x1, x2);
     const i64 top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (right - left <= 2 || bottom - top <= 2)
@@ -280,9 +297,9 @@ Rect drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, 
     // The last column and row are not part of the box.
     const Box box{left, top, right - 1, bottom - 1};
     const Quarter q(static_cast<u64>(box.right - box.left), static_cast<u64>(box.bottom - box.top));
-    Rect changed;
+    Changes changed;
     if (fill)
-        changed = fillInterior(s, q, box, *fill);
+        changed.add(fillInterior(s, q, box, *fill));
 
     if (s.width() == 0 || s.height() == 0)
         return changed;
@@ -290,7 +307,7 @@ Rect drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, 
         for (const bool mirrorY : {false, true}) {
             const Axis ax{box.left, box.right, q.a(), mirrorX};
             const Axis ay{box.top, box.bottom, q.b(), mirrorY};
-            changed = unite(changed, walkQuarter(s, q, ax, ay, pen));
+            walkQuarter(s, q, ax, ay, pen, changed);
         }
     return changed;
 }

@@ -41,7 +41,7 @@ struct Axis {
 // with bias 1 when the minor axis runs forward and 0 when it runs backward.
 // Both the steps inside the surface and m at the first of them follow from
 // that formula by exact division, so only the steps on the surface are walked.
-Rect walk(Surface& s, const Axis& a, const Axis& b, bool xMajor, Pixel pen) {
+Changes walk(Surface& s, const Axis& a, const Axis& b, bool xMajor, Pixel pen) {
     const i128 D = a.length(), d = b.length();
     const i128 bias = b.delta > 0 ? 1 : 0;
 
@@ -77,11 +77,31 @@ Rect walk(Surface& s, const Axis& a, const Axis& b, bool xMajor, Pixel pen) {
     const std::ptrdiff_t stepMajor = a.sign() * (xMajor ? 1 : across);
     const std::ptrdiff_t stepMinor = b.sign() * (xMajor ? across : 1);
 
+    // The pixels from step i0 (minor offset m0) to step i1 (m1).
+    const auto span = [&](std::int64_t i0, std::int64_t m0, std::int64_t i1, std::int64_t m1) {
+        const std::int64_t ax0 = a0 + a.sign() * i0, ax1 = a0 + a.sign() * i1;
+        const std::int64_t bx0 = b.start + b.sign() * m0, bx1 = b.start + b.sign() * m1;
+        const auto xa = static_cast<std::int32_t>(xMajor ? ax0 : bx0);
+        const auto xb = static_cast<std::int32_t>(xMajor ? ax1 : bx1);
+        const auto ya = static_cast<std::int32_t>(xMajor ? bx0 : ax0);
+        const auto yb = static_cast<std::int32_t>(xMajor ? bx1 : ax1);
+        return Rect{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb) + 1, std::max(ya, yb) + 1};
+    };
+    // A slanted line is reported in some sixteen pieces, each the rectangle
+    // its ends span, so that they follow the line instead of filling its box.
+    const std::int64_t piece = d == 0 ? steps + 1 : std::max<std::int64_t>(16, steps / 16 + 1);
+    Changes changed;
+    std::int64_t from = 0, mFrom = m; // the current piece's first step
+
     Pixel* p = s.row(y0) + x0;
     for (std::int64_t i = 0;; ++i) {
         *p = pen;
         if (i == steps)
             break;
+        if (i - from + 1 == piece) {
+            changed.add(span(from, mFrom, i, m));
+            from = i + 1;
+        }
         p += stepMajor;
         rem += twoMinor;
         if (rem >= twoMajor) {
@@ -89,19 +109,17 @@ Rect walk(Surface& s, const Axis& a, const Axis& b, bool xMajor, Pixel pen) {
             p += stepMinor;
             ++m;
         }
+        if (from == i + 1)
+            mFrom = m;
     }
-
-    const std::int64_t a1 = a0 + a.sign() * steps;
-    const std::int64_t b1 = b.start + b.sign() * m;
-    const auto x1 = static_cast<std::int32_t>(xMajor ? a1 : b1);
-    const auto y1 = static_cast<std::int32_t>(xMajor ? b1 : a1);
-    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+    changed.add(span(from, mFrom, steps, m));
+    return changed;
 }
 
 } // namespace
 
-Rect drawLine(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-              Pixel pen) {
+Changes drawLine(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 Pixel pen) {
     const Axis x{x1, std::int64_t{x2} - x1, s.width()};
     const Axis y{y1, std::int64_t{y2} - y1, s.height()};
     if ((x.delta == 0 && y.delta == 0) || s.width() == 0 || s.height() == 0)

@@ -6,8 +6,9 @@
 // - anything outside the surface is clipped away, and clipping changes no
 //   pixel that lies inside it.
 // Any 32-bit coordinates are accepted; the cost is bounded by the surface,
-// not by the figure. Each returns the rectangle of pixels it may have changed
-// (within the surface; empty when it changed none).
+// not by the figure. Each returns the pixels it may have changed (within the
+// surface; empty when it changed none): a fill as one rectangle, a line and
+// a figure's outline as a few that follow them.
 
 #include "gdi/surface.h"
 
@@ -18,14 +19,14 @@ namespace gdi {
 
 Rect fillRect(Surface& s, const Rect& r, Pixel color);
 
-Rect drawLine(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-              Pixel pen);
+Changes drawLine(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                 Pixel pen);
 
 // Outline with the pen; the interior with `fill` when given, untouched otherwise.
-Rect drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                   Pixel pen, std::optional<Pixel> fill);
+Changes drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                      std::int32_t y2, Pixel pen, std::optional<Pixel> fill);
 
-Rect drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                 Pixel pen, std::optional<Pixel> fill);
+Changes drawEllipse(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    Pixel pen, std::optional<Pixel> fill);
 
 } // namespace gdi

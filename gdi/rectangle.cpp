@@ -7,8 +7,8 @@ namespace gdi {
 // The outline is the closed path through the corner pixels of the normalised
 // box, each side a line that leaves out its end point: so a box one pixel
 // wide draws its single column, and a 1 x 1 box draws nothing at all.
-Rect drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                   Pixel pen, std::optional<Pixel> fill) {
+Changes drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                      std::int32_t y2, Pixel pen, std::optional<Pixel> fill) {
     const std::int32_t left = std::min(x1, x2), right = std::max(x1, x2);
     const std::int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (left == right || top == bottom)
@@ -16,13 +16,13 @@ Rect drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2
     // right > left and bottom > top, so none of these overflows.
     const std::int32_t lastX = right - 1, lastY = bottom - 1;
 
-    Rect changed;
+    Changes changed;
     if (fill)
-        changed = fillRect(s, {left + 1, top + 1, lastX, lastY}, *fill);
-    changed = unite(changed, drawLine(s, left, top, lastX, top, pen));
-    changed = unite(changed, drawLine(s, lastX, top, lastX, lastY, pen));
-    changed = unite(changed, drawLine(s, lastX, lastY, left, lastY, pen));
-    changed = unite(changed, drawLine(s, left, lastY, left, top, pen));
+        changed.add(fillRect(s, {left + 1, top + 1, lastX, lastY}, *fill));
+    changed.add(drawLine(s, left, top, lastX, top, pen));
+    changed.add(drawLine(s, lastX, top, lastX, lastY, pen));
+    changed.add(drawLine(s, lastX, lastY, left, lastY, pen));
+    changed.add(drawLine(s, left, lastY, left, top, pen));
     return changed;
 }
 

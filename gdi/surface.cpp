@@ -14,6 +14,13 @@ Rect unite(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
+Rect Changes::bounds() const {
+    Rect all;
+    for (const Rect& r : rects_)
+        all = unite(all, r);
+    return all;
+}
+
 Surface::Surface(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
     if (width < 0 || height < 0)
         throw std::invalid_argument("negative surface size");

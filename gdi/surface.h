@@ -32,6 +32,32 @@ struct Rect {
 // Smallest rectangle holding both; an empty one adds nothing.
 Rect unite(const Rect& a, const Rect& b);
 
+// The pixels an operation changed, as a few rectangles that may overlap:
+// every changed pixel lies in one of them. An outline comes as its edges,
+// not as the box they enclose, so whoever shows the surface repaints only
+// those.
+class Changes {
+public:
+    Changes() = default;
+    Changes(const Rect& r) { add(r); } // implicit: one rectangle is a change too
+
+    // An empty rectangle adds nothing.
+    void add(const Rect& r) {
+        if (!r.empty())
+            rects_.push_back(r);
+    }
+    void add(const Changes& c) { rects_.insert(rects_.end(), c.rects_.begin(), c.rects_.end()); }
+
+    bool empty() const { return rects_.empty(); }
+    // The smallest rectangle holding them all.
+    Rect bounds() const;
+    std::vector<Rect>::const_iterator begin() const { return rects_.begin(); }
+    std::vector<Rect>::const_iterator end() const { return rects_.end(); }
+
+private:
+    std::vector<Rect> rects_;
+};
+
 class Surface {
 public:
     // A white surface. Width and height must not be negative.

@@ -1,7 +1,6 @@
 #include "vcl/extctrls.h"
 
 #include "vcl/forms.h"
-#include "vcl/magnify.h"
 #include "vcl/qtbridge.h"
 
 #include <QImage>
@@ -65,7 +64,15 @@ public:
         const qreal ratio = devicePixelRatioF();
         return PixelGrid(ratio, QPointF(mapTo(window(), QPoint(0, 0))) * ratio);
     }
-    void UpdatePixels(const QRect& pixels) { update(ScreenGrid().ControlCovering(pixels)); }
+    // Only the changed pixels are repainted: an outline's edges, not its box.
+    void UpdatePixels(const gdi::Changes& changes) {
+        const PixelGrid grid = ScreenGrid();
+        QRegion region;
+        for (const gdi::Rect& r : changes)
+            region +=
+                grid.ControlCovering(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        update(region);
+    }
 
 protected:
     QPoint ControlPoint(const QPointF& at) const override { return ScreenGrid().PictureAt(at); }
@@ -79,30 +86,34 @@ protected:
         const QPointF shift = QPointF(grid.origin) - grid.offset;
         painter.setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()) *
                                   QTransform::fromScale(1 / grid.ratio, 1 / grid.ratio));
-        const QRect area =
-            toDevice.mapRect(QRectF(e->rect())).toAlignedRect().translated(-grid.origin);
         const int k = grid.scale;
-        QRect shown;
+        QRect picture; // its screen pixels, from the grid's origin
         if (const TBitmap* bmp = image_->Picture()->Bitmap()) {
             const gdi::Surface& s = bmp->Surface();
             if (view_.isNull() && s.width() > 0 && s.height() > 0)
                 view_ = QImage(reinterpret_cast<const uchar*>(s.data()), s.width(), s.height(),
                                s.stride(), QImage::Format_RGB32);
-            shown = area & QRect(0, 0, s.width() * k, s.height() * k);
-            if (!shown.isEmpty()) {
-                const QRect pixels(QPoint(shown.left() / k, shown.top() / k),
-                                   QPoint(shown.right() / k, shown.bottom() / k));
-                if (k == 1)
-                    painter.drawImage(pixels.topLeft(), view_, pixels);
-                else
-                    painter.drawImage(pixels.topLeft() * k, Magnified(view_, pixels, k));
-            }
+            picture = QRect(0, 0, s.width() * k, s.height() * k);
         }
         // Beyond the picture the window's own colour shows.
         const auto* form = dynamic_cast<const TForm*>(image_->Owner());
         const QColor face = ToQColor(form ? form->Color() : clBtnFace);
-        for (const QRect& r : QRegion(area).subtracted(QRegion(shown)))
-            painter.fillRect(r, face);
+        for (const QRect& part : e->region()) {
+            const QRect area =
+                toDevice.mapRect(QRectF(part)).toAlignedRect().translated(-grid.origin);
+            const QRect shown = area & picture;
+            // One rectangle at a time: Qt's fast copies need a rectangular clip.
+            painter.setClipRect(area);
+            if (!shown.isEmpty()) {
+                const QRect pixels(QPoint(shown.left() / k, shown.top() / k),
+                                   QPoint(shown.right() / k, shown.bottom() / k));
+                // Enlarged by a whole factor without smoothing, straight from
+                // the surface: every picture pixel a k x k square.
+                painter.drawImage(QRect(pixels.topLeft() * k, pixels.size() * k), view_, pixels);
+            }
+            for (const QRect& r : QRegion(area).subtracted(QRegion(shown)))
+                painter.fillRect(r, face);
+        }
     }
 
 private:
@@ -121,9 +132,8 @@ TImage::~TImage() = default;
 TCanvas* TImage::Canvas() {
     if (!picture_.Bitmap()) {
         picture_.SetBitmap(std::make_unique<TBitmap>(Width(), Height()));
-        picture_.Bitmap()->Canvas()->OnChanged = [this](const gdi::Rect& r) {
-            static_cast<ImageWidget*>(Handle())->UpdatePixels(
-                QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        picture_.Bitmap()->Canvas()->OnChanged = [this](const gdi::Changes& changes) {
+            static_cast<ImageWidget*>(Handle())->UpdatePixels(changes);
         };
         Handle()->update();
     }

@@ -116,8 +116,12 @@ void TForm::ApplyClientSize() {
     window_->resize(clientWidth_, window_->MenuBarHeight() + clientHeight_);
 }
 
+// While a window is being made, its font is shown only until the first
+// control is in it: the controls then take it as they come, instead of each
+// being told again when the window is done.
 void TForm::ApplyFont() {
-    if (!Loading())
+    fontShown_ = !Loading() || ControlCount() == 0;
+    if (fontShown_)
         detail::ShowFont(Handle(), font_);
 }
 
@@ -147,7 +151,8 @@ void TForm::Loaded() {
         menuBar_ = new QMenuBar(window_);
         menu_->Fill(menuBar_);
     }
-    ApplyFont();
+    if (!fontShown_)
+        ApplyFont();
     ApplyClientSize();
     std::vector<QWidget*> chain;
     ChainTabOrder(this, chain);

@@ -97,6 +97,7 @@ private:
     int clientHeight_ = 0;
     TMainMenu* menu_ = nullptr;
     TFont font_;
+    bool fontShown_ = false; // font_ as it stands is on the window
     TModalResult modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr; // while shown modally
 };

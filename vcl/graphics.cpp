@@ -79,9 +79,9 @@ void TBrush::SetStyle(TBrushStyle style) {
 
 TCanvas::TCanvas(gdi::Surface& surface) : device_(surface), pen_(device_), brush_(device_) {}
 
-void TCanvas::Changed(const gdi::Rect& r) {
-    if (!r.empty() && OnChanged)
-        OnChanged(r);
+void TCanvas::Changed(const gdi::Changes& c) {
+    if (!c.empty() && OnChanged)
+        OnChanged(c);
 }
 
 void TCanvas::FillRect(const TRect& r) {

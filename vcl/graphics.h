@@ -113,7 +113,7 @@ private:
 };
 
 // Draws on a surface through its device; tells whoever shows the surface
-// which rectangle each operation changed.
+// which pixels each operation changed.
 class TCanvas : public TObject {
 public:
     explicit TCanvas(gdi::Surface& surface);
@@ -127,11 +127,12 @@ public:
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
 
-    // Called with every non-empty changed rectangle, in surface pixels.
-    std::function<void(const gdi::Rect&)> OnChanged;
+    // Called after every operation that changed pixels, with the few
+    // rectangles that hold them, in surface pixels.
+    std::function<void(const gdi::Changes&)> OnChanged;
 
 private:
-    void Changed(const gdi::Rect& r);
+    void Changed(const gdi::Changes& c);
 
     gdi::Device device_;
     TPen pen_;

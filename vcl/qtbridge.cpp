@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace vcl::detail {
 
@@ -39,13 +40,31 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
     }
 }
 
+namespace {
+
+// The family shown for a font name: the name where the system has it, the
+// desktop's general font otherwise. Each question is a fontconfig lookup, and
+// the answer does not change while the program runs: asked once per name.
+QString FamilyFor(const String& name) {
+    static std::map<String, QString> known;
+    auto it = known.find(name);
+    if (it == known.end()) {
+        const QString family = QString::fromStdString(name);
+        it =
+            known
+                .emplace(name, QFontDatabase::hasFamily(family)
+                                   ? family
+                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family())
+                .first;
+    }
+    return it->second;
+}
+
+} // namespace
+
 void ShowFont(QWidget* w, const TFont& font) {
     QFont f;
-    const QString family = QString::fromStdString(font.Name());
-    if (QFontDatabase::hasFamily(family))
-        f.setFamily(family);
-    else
-        f.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    f.setFamily(FamilyFor(font.Name()));
     f.setPixelSize(std::max(std::abs(font.Height()), 1));
     f.setBold(font.Style() & (1u << fsBold));
     f.setItalic(font.Style() & (1u << fsItalic));

@@ -58,7 +58,7 @@ void ours(benchmark::State& state, int figure, Box b) {
     gdi::Device dev(surface);
     dev.setBrushStyle(gdi::BrushStyle::Clear);
     for (auto _ : state) {
-        gdi::Rect changed;
+        gdi::Changes changed;
         switch (shape(figure)) {
         case 0:
             changed = dev.ellipse(b.x1, b.y1, b.x2, b.y2);

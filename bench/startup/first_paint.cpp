@@ -2,8 +2,11 @@
 // on the X server that DISPLAY names, waits until a shown top-level window
 // captioned "Form1" has the first and last pixels of its drawing area white
 // (the area 866 x 550 pixels, 29 below the top of a 598-high client area at
-// the window's bottom), reads the program's peak memory so far, and ends it.
-// Prints "MILLISECONDS KIBIBYTES".
+// the window's bottom), then reads the CPU time the program has used so far
+// (user and system, all its threads) and its resident memory, and ends it.
+// Prints "WALL_MICROSECONDS CPU_MICROSECONDS RESIDENT_KIBIBYTES". The CPU
+// time is the steadier figure on a busy machine: it leaves out the time the
+// program waited for a core, and the probe's own polling adds nothing to it.
 //   first_paint PROGRAM
 
 #include <X11/Xatom.h>
@@ -19,6 +22,7 @@
 #include <thread>
 
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -84,12 +88,22 @@ bool Painted(Display* d, Window w) {
     return WhiteAt(d, x, top) && WhiteAt(d, x + 865, top + 549);
 }
 
-// The peak resident memory of the process so far, in KiB.
-long PeakKib(pid_t pid) {
+// The CPU time the process has used so far, all threads, user and system,
+// in microseconds; -1 when it cannot be read.
+long long CpuMicroseconds(pid_t pid) {
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return -1;
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The resident memory of the process now, in KiB.
+long ResidentKib(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) {
+        if (line.rfind("VmRSS:", 0) == 0) {
             std::istringstream in(line.substr(6));
             long kib = -1;
             in >> kib;
@@ -135,9 +149,10 @@ int main(int argc, char* argv[]) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    const long kib = PeakKib(pid);
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    const long long cpu = CpuMicroseconds(pid);
+    const long kib = ResidentKib(pid);
     kill(pid, SIGTERM);
     waitpid(pid, &status, 0);
     XCloseDisplay(d);
@@ -145,6 +160,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "first_paint: no painted window Form1 from %s\n", argv[1]);
         return 1;
     }
-    std::printf("%lld %ld\n", static_cast<long long>(ms), kib);
+    if (cpu < 0 || kib < 0) {
+        std::fprintf(stderr, "first_paint: cannot read the CPU time or memory of %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%lld %lld %ld\n", static_cast<long long>(us), cpu, kib);
     return 0;
 }

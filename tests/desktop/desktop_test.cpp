@@ -19,6 +19,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
@@ -347,6 +349,76 @@ private slots:
         QCOMPARE(BlackRuns(shown, QPoint(300 * k, 175 * k), QPoint(0, 1), 50 * k), sides);
         QCOMPARE(BlackRuns(shown, QPoint(300 * k + k - 1, 175 * k + k - 1), QPoint(0, 1), 50 * k),
                  sides);
+    }
+
+    // Each figure repaints only what it changed, at least every pixel it
+    // changed, and what is painted there is the picture with every pixel a
+    // square of whole screen pixels, colour for colour.
+    void repaintsShowEachChangedPixelAsASquare() {
+        QWidget* area = Form1->Image1->Handle();
+        TCanvas* canvas = Form1->Image1->Canvas();
+        const gdi::Surface& picture = Form1->Image1->Picture()->Bitmap()->Surface();
+        const gdi::Surface before = picture;
+        struct PaintWatch : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+            QRegion region;
+        } watch;
+        area->installEventFilter(&watch);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Pen()->SetColor(clRed);
+        canvas->Ellipse(13, 7, 250, 141);
+        canvas->Pen()->SetColor(clBlue);
+        canvas->Rectangle(401, 33, 97, 299);
+        canvas->Pen()->SetColor(clLime);
+        canvas->MoveTo(5, 500);
+        canvas->LineTo(860, 17);
+        const int k = pixel_;
+        const qreal ratio = area->devicePixelRatioF();
+        // The control's point in the middle of a picture pixel, as the
+        // window shows it.
+        const QPointF offset = QPointF(area->mapTo(area->window(), QPoint(0, 0))) * ratio;
+        const QPointF origin(qCeil(offset.x() - 1e-6), qCeil(offset.y() - 1e-6));
+        const auto middle = [&](int x, int y) {
+            const QPointF at = (origin + QPointF(x + 0.5, y + 0.5) * k - offset) / ratio;
+            return QPoint(qFloor(at.x()), qFloor(at.y()));
+        };
+        const auto firstUncovered = [&] {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (picture.pixel(x, y) != before.pixel(x, y) &&
+                        !watch.region.contains(middle(x, y)))
+                        return QPoint(x, y);
+            return QPoint(-1, -1);
+        };
+        QTRY_COMPARE(firstUncovered(), QPoint(-1, -1));
+        area->removeEventFilter(&watch);
+        // Far less than the figures' boxes.
+        qint64 repainted = 0;
+        for (const QRect& r : watch.region)
+            repainted += qint64(r.width()) * r.height();
+        QVERIFY2(repainted < 100000, qPrintable(QString::number(repainted)));
+
+        // Painted again through the same region, away from the window: the
+        // control's origin is then a whole screen pixel.
+        QImage shown(area->size() * ratio, QImage::Format_RGB32);
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(Qt::magenta);
+        // (render() puts the region's top-left corner at the offset given.)
+        area->render(&shown, watch.region.boundingRect().topLeft(), watch.region);
+        int painted = 0;
+        for (int y = 0; y < std::min(shown.height(), picture.height() * k); ++y)
+            for (int x = 0; x < std::min(shown.width(), picture.width() * k); ++x) {
+                const QRgb got = shown.pixel(x, y);
+                if (got == QColor(Qt::magenta).rgb())
+                    continue;
+                ++painted;
+                QCOMPARE(got & 0xFFFFFF, picture.pixel(x / k, y / k));
+            }
+        QVERIFY(painted > 0);
     }
 
     void readoutCountsPicturePixels() {

@@ -99,7 +99,7 @@ void expectView(View& view, i64 x1, i64 y1, i64 x2, i64 y2, bool filled) {
     const gdi::Surface before = paper(kW, kH);
     gdi::Surface got = before;
     const auto at = [](i64 c, i64 o) { return static_cast<std::int32_t>(c - o); };
-    const gdi::Rect changed =
+    const gdi::Changes changed =
         gdi::drawEllipse(got, at(x1, view.ox), at(y1, view.oy), at(x2, view.ox), at(y2, view.oy),
                          kPen, filled ? std::optional<gdi::Pixel>(kFill) : std::nullopt);
     EXPECT_TRUE(sameSurface(view.want, got));
@@ -178,8 +178,8 @@ gdi::Surface expectMirrorImage(i64 x1, i64 y1, i64 x2, i64 y2, std::optional<gdi
     const gdi::Surface before = paper(kW, kH);
     gdi::Surface s = before, m = before;
     const auto c = [](i64 v) { return static_cast<std::int32_t>(v); };
-    const gdi::Rect r = gdi::drawEllipse(s, c(x1), c(y1), c(x2), c(y2), kPen, fill);
-    const gdi::Rect rm = gdi::drawEllipse(m, c(kW - x2), c(y1), c(kW - x1), c(y2), kPen, fill);
+    const gdi::Changes r = gdi::drawEllipse(s, c(x1), c(y1), c(x2), c(y2), kPen, fill);
+    const gdi::Changes rm = gdi::drawEllipse(m, c(kW - x2), c(y1), c(kW - x1), c(y2), kPen, fill);
     EXPECT_TRUE(coversChanges(before, s, r));
     EXPECT_TRUE(coversChanges(before, m, rm));
     for (std::int32_t y = 0; y < kH; ++y)
@@ -311,11 +311,32 @@ TEST(Ellipse, DegenerateAndOutOfRangeBoxes) {
                      << "box (" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
         const gdi::Surface before = paper(kW, kH);
         gdi::Surface got = before, reversed = before;
-        const gdi::Rect r = gdi::drawEllipse(got, c.x1, c.y1, c.x2, c.y2, kPen, std::nullopt);
+        const gdi::Changes r = gdi::drawEllipse(got, c.x1, c.y1, c.x2, c.y2, kPen, std::nullopt);
         gdi::drawEllipse(reversed, c.x2, c.y1, c.x1, c.y2, kPen, std::nullopt);
         EXPECT_TRUE(coversChanges(before, got, r));
         EXPECT_TRUE(sameSurface(got, reversed));
         EXPECT_EQ(anyPixel(got, kPen), c.drawsSomething);
+    }
+}
+
+// An outline reports rectangles that follow the curve, not the box: a
+// small part of the box's area, even where the surface cuts the outline.
+TEST(Ellipse, OutlineReportsRectanglesAlongTheCurve) {
+    const struct {
+        std::int32_t x1, y1, x2, y2;
+    } cases[] = {{0, 0, kW, kH}, {kW - 1, 5, 2, kH - 3}, {-150, -40, 250, 140}, {40, 20, 140, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "box (" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
+        const gdi::Surface before = paper(kW, kH);
+        gdi::Surface got = before;
+        const gdi::Changes changed =
+            gdi::drawEllipse(got, c.x1, c.y1, c.x2, c.y2, kPen, std::nullopt);
+        EXPECT_TRUE(coversChanges(before, got, changed));
+        const gdi::Rect box = changed.bounds();
+        EXPECT_FALSE(box.empty());
+        EXPECT_LE(reportedArea(changed),
+                  std::int64_t{box.right - box.left} * (box.bottom - box.top) / 4);
     }
 }
 

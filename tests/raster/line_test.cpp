@@ -80,7 +80,7 @@ void expectLine(const gdi::Surface& want, std::int32_t x1, std::int32_t y1, std:
                  << "line (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")");
     const gdi::Surface before = paper(want.width(), want.height());
     gdi::Surface got = before;
-    const gdi::Rect changed = gdi::drawLine(got, x1, y1, x2, y2, kPen);
+    const gdi::Changes changed = gdi::drawLine(got, x1, y1, x2, y2, kPen);
     EXPECT_TRUE(sameSurface(want, got));
     EXPECT_TRUE(coversChanges(before, got, changed));
 }
@@ -108,7 +108,7 @@ TEST(Line, EveryShortLineAroundATinySurfaceIsClippedExactly) {
                     gdi::Surface want = before;
                     walkLine(want, x1, y1, x2, y2, 0, 0);
                     gdi::Surface got = before;
-                    const gdi::Rect changed = gdi::drawLine(got, x1, y1, x2, y2, kPen);
+                    const gdi::Changes changed = gdi::drawLine(got, x1, y1, x2, y2, kPen);
                     if (!sameSurface(want, got) || !coversChanges(before, got, changed)) {
                         ADD_FAILURE() << "line (" << x1 << ", " << y1 << ") to (" << x2 << ", "
                                       << y2 << "): " << sameSurface(want, got).message()
@@ -116,6 +116,28 @@ TEST(Line, EveryShortLineAroundATinySurfaceIsClippedExactly) {
                         return;
                     }
                 }
+}
+
+// A slanted line reports rectangles along it, a small part of its box; a
+// straight one reports exactly its pixels.
+TEST(Line, ReportsRectanglesAlongTheLine) {
+    const struct {
+        std::int32_t x1, y1, x2, y2;
+        std::int64_t most; // reported pixels at most
+    } cases[] = {{3, 290, 406, 2, 406 * 290 / 8},
+                 {400, 5, 17, 283, 384 * 279 / 8},
+                 {-300, 150, 700, 40, 407 * 45 / 4},
+                 {5, 7, 5, 280, 273},
+                 {399, 8, 2, 8, 398}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "line (" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
+        const gdi::Surface before = paper(407, 291);
+        gdi::Surface got = before;
+        const gdi::Changes changed = gdi::drawLine(got, c.x1, c.y1, c.x2, c.y2, kPen);
+        EXPECT_TRUE(coversChanges(before, got, changed));
+        EXPECT_LE(reportedArea(changed), c.most);
+    }
 }
 
 TEST(Line, FarAwayLinesMatchTheFullWalkShiftedBack) {

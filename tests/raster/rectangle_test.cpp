@@ -50,7 +50,7 @@ void expectBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y
                                           << (fill ? ") filled" : ") hollow"));
         const gdi::Surface before = paper(kW, kH);
         gdi::Surface got = before;
-        const gdi::Rect changed = gdi::drawRectangle(got, x1, y1, x2, y2, kPen, fill);
+        const gdi::Changes changed = gdi::drawRectangle(got, x1, y1, x2, y2, kPen, fill);
         EXPECT_TRUE(sameSurface(expectedBox(x1, y1, x2, y2, fill), got));
         EXPECT_TRUE(coversChanges(before, got, changed));
     }
@@ -131,6 +131,29 @@ TEST(FillRect, FillsTheClippedBoxAndNothingWhenReversedOrEmpty) {
 
 // The brush style decides what the brush paints: a solid brush fills, a
 // clear one paints nothing and leaves a figure's inside as it was.
+// A hollow box reports its four edges, not the box: the rectangles cover at
+// most twice the pixels that changed (a corner lies on two edges; a single
+// column is drawn down and up again).
+TEST(Rectangle, HollowBoxReportsItsEdgesOnly) {
+    const struct {
+        std::int32_t x1, y1, x2, y2;
+    } cases[] = {{3, 2, 58, 35}, {58, 35, 3, 2}, {-9, 4, 40, 50}, {7, 5, 8, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "box (" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")");
+        const gdi::Surface before = paper(kW, kH);
+        gdi::Surface got = before;
+        const gdi::Changes changed = gdi::drawRectangle(got, c.x1, c.y1, c.x2, c.y2, kPen, {});
+        std::int64_t pixels = 0;
+        for (std::int32_t y = 0; y < kH; ++y)
+            for (std::int32_t x = 0; x < kW; ++x)
+                pixels += before.pixel(x, y) != got.pixel(x, y);
+        EXPECT_TRUE(coversChanges(before, got, changed));
+        EXPECT_GT(pixels, 0);
+        EXPECT_LE(reportedArea(changed), 2 * pixels);
+    }
+}
+
 TEST(Device, ClearBrushPaintsNothing) {
     for (const gdi::BrushStyle style : {gdi::BrushStyle::Solid, gdi::BrushStyle::Clear}) {
         const bool solid = style == gdi::BrushStyle::Solid;

@@ -319,7 +319,7 @@ private slots:
         // Also when a drawing call fails: the failure is reported.
         Clear();
         const auto shown = c->OnChanged;
-        c->OnChanged = [](const gdi::Rect&) { throw Exception("no room"); };
+        c->OnChanged = [](const gdi::Changes&) { throw Exception("no room"); };
         const Seen failed = Stamp({60, 70}, 2, "20", "20");
         c->OnChanged = shown;
         QCOMPARE(failed.BoxTexts(), QStringList{"no room."});

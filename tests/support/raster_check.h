@@ -1,11 +1,12 @@
 #pragma once
 // Helpers shared by the drawing tests: comparing a surface with the pixels a
-// reference says a figure sets, and checking the rectangle a call reports.
+// reference says a figure sets, and checking the rectangles a call reports.
 
 #include "gdi/surface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,47 @@ inline ::testing::AssertionResult coversChanges(const gdi::Surface& before,
     if (!any && !r.empty())
         return ::testing::AssertionFailure() << "nothing changed, yet a rectangle was reported";
     return ::testing::AssertionSuccess();
+}
+
+// Every reported rectangle lies in the surface and holds a pixel that
+// changed; together they hold every pixel that changed.
+inline ::testing::AssertionResult
+coversChanges(const gdi::Surface& before, const gdi::Surface& after, const gdi::Changes& changes) {
+    const auto changed = [&](std::int32_t x, std::int32_t y) {
+        return before.pixel(x, y) != after.pixel(x, y);
+    };
+    for (const gdi::Rect& r : changes) {
+        if (r.empty() || r.left < 0 || r.top < 0 || r.right > after.width() ||
+            r.bottom > after.height())
+            return ::testing::AssertionFailure() << "a reported rectangle is empty or leaves the "
+                                                 << "surface";
+        bool any = false;
+        for (std::int32_t y = r.top; y < r.bottom && !any; ++y)
+            for (std::int32_t x = r.left; x < r.right && !any; ++x)
+                any = changed(x, y);
+        if (!any)
+            return ::testing::AssertionFailure()
+                   << "nothing changed in the reported rectangle (" << r.left << ", " << r.top
+                   << ", " << r.right << ", " << r.bottom << ")";
+    }
+    for (std::int32_t y = 0; y < after.height(); ++y)
+        for (std::int32_t x = 0; x < after.width(); ++x)
+            if (changed(x, y) &&
+                std::none_of(changes.begin(), changes.end(), [x, y](const gdi::Rect& r) {
+                    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                }))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") changed outside the reported "
+                       << "rectangles";
+    return ::testing::AssertionSuccess();
+}
+
+// The pixels the reported rectangles cover, counting overlaps again.
+inline std::int64_t reportedArea(const gdi::Changes& changes) {
+    std::int64_t area = 0;
+    for (const gdi::Rect& r : changes)
+        area += std::int64_t{r.right - r.left} * (r.bottom - r.top);
+    return area;
 }
 
 } // namespace rastertest
