@@ -6,6 +6,7 @@
 #include "vcl/qtbridge.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
@@ -59,6 +60,11 @@ public:
     ImageWidget(TImage* image) : Bridge(image), image_(image) {
         // Every pixel is painted below: no background fill first.
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The keyboard reaches the picture as the pointer does; being the
+        // window's one focusable control, it takes the keys whenever the
+        // window is active.
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("Obrázek"));
     }
 
     // The grid as the control shows on the screen, in its window.
@@ -70,6 +76,71 @@ public:
 
 protected:
     QPoint ControlPoint(const QPointF& at) const override { return ScreenGrid().PictureAt(at); }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        // Qt repeats the pointer's place when windows come and go; that is
+        // no move, and must not take the keyboard's place away.
+        if (marked_ && e->globalPosition() == pointerAt_) {
+            e->accept();
+            return;
+        }
+        pointerAt_ = e->globalPosition();
+        SetKeyPoint(ControlPoint(e->position()));
+        ShowMarker(false);
+        Bridge::mouseMoveEvent(e);
+    }
+
+    // The arrows move the keyboard's place over the picture, reported as a
+    // pointer move; Enter and Space press the left button there, Shift+F10
+    // and the menu key the right one.
+    void keyPressEvent(QKeyEvent* e) override {
+        const Qt::KeyboardModifiers mods = e->modifiers();
+        const int step = (mods & Qt::ControlModifier) ? 10 : 1;
+        QPoint by;
+        switch (e->key()) {
+        case Qt::Key_Left:
+            by = {-step, 0};
+            break;
+        case Qt::Key_Right:
+            by = {step, 0};
+            break;
+        case Qt::Key_Up:
+            by = {0, -step};
+            break;
+        case Qt::Key_Down:
+            by = {0, step};
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (!e->isAutoRepeat())
+                Click(mbLeft, mods);
+            e->accept();
+            return;
+        case Qt::Key_Menu:
+            if (!e->isAutoRepeat())
+                Click(mbRight, mods);
+            e->accept();
+            return;
+        case Qt::Key_F10:
+            if (mods & Qt::ShiftModifier) {
+                if (!e->isAutoRepeat())
+                    Click(mbRight, mods);
+                e->accept();
+                return;
+            }
+            Bridge::keyPressEvent(e);
+            return;
+        default:
+            Bridge::keyPressEvent(e);
+            return;
+        }
+        const QPoint to = Inside(KeyPoint() + by);
+        SetKeyPoint(to);
+        ShowMarker(true);
+        control_->MouseMove(ShiftOf(mods), to.x(), to.y());
+        e->accept();
+    }
 
     void paintEvent(QPaintEvent* e) override {
         QPainter painter(this);
@@ -104,11 +175,88 @@ protected:
         const QColor face = ToQColor(form ? form->Color() : clBtnFace);
         for (const QRect& r : QRegion(area).subtracted(QRegion(shown)))
             painter.fillRect(r, face);
+        // The keyboard's place: a black ring round the pixel inside a white
+        // one, so that one of them shows on any colour. Drawn on the screen
+        // only; the picture never holds it.
+        if (marked_) {
+            const QRect pixel(key_ * k, QSize(k, k));
+            Ring(painter, pixel.adjusted(-1, -1, 1, 1), Qt::black);
+            Ring(painter, pixel.adjusted(-2, -2, 2, 2), Qt::white);
+        }
     }
 
 private:
+    static void Ring(QPainter& painter, const QRect& outer, const QColor& colour) {
+        const QRect inner = outer.adjusted(1, 1, -1, -1);
+        for (const QRect& r : QRegion(outer).subtracted(QRegion(inner)))
+            painter.fillRect(r, colour);
+    }
+
+    static TShiftState ShiftOf(Qt::KeyboardModifiers mods) {
+        TShiftState s;
+        if (mods & Qt::ShiftModifier)
+            s << ssShift;
+        if (mods & Qt::AltModifier)
+            s << ssAlt;
+        if (mods & Qt::ControlModifier)
+            s << ssCtrl;
+        return s;
+    }
+
+    // The picture's size in its pixels; the control's while it has none.
+    QSize PictureSize() const {
+        if (const TBitmap* bmp = image_->Picture()->Bitmap())
+            return {bmp->Width(), bmp->Height()};
+        return {image_->Width(), image_->Height()};
+    }
+    QPoint Inside(const QPoint& p) const {
+        const QSize size = PictureSize();
+        return {std::clamp(p.x(), 0, std::max(size.width() - 1, 0)),
+                std::clamp(p.y(), 0, std::max(size.height() - 1, 0))};
+    }
+    // Where the pointer was last reported, or the picture's centre.
+    QPoint KeyPoint() {
+        if (!keyKnown_) {
+            const QSize size = PictureSize();
+            SetKeyPoint({size.width() / 2, size.height() / 2});
+        }
+        return key_;
+    }
+    void SetKeyPoint(const QPoint& p) {
+        if (marked_)
+            UpdateMarker();
+        key_ = p;
+        keyKnown_ = true;
+        if (marked_)
+            UpdateMarker();
+        setAccessibleDescription(QStringLiteral("%1, %2").arg(p.x()).arg(p.y()));
+    }
+    void ShowMarker(bool on) {
+        if (marked_ == on)
+            return;
+        marked_ = on;
+        UpdateMarker();
+    }
+    // The marker reaches two screen pixels beyond its picture pixel.
+    void UpdateMarker() { UpdatePixels(QRect(key_ - QPoint(2, 2), QSize(5, 5))); }
+
+    // A press and release of the button at the keyboard's place, as a click
+    // there would make them.
+    void Click(TMouseButton button, Qt::KeyboardModifiers mods) {
+        const QPoint at = KeyPoint();
+        ShowMarker(true);
+        TShiftState shift = ShiftOf(mods);
+        control_->MouseDown(button, shift << (button == mbRight ? ssRight : ssLeft), at.x(),
+                            at.y());
+        control_->MouseUp(button, ShiftOf(mods), at.x(), at.y());
+    }
+
     TImage* image_;
     QImage view_; // wraps the surface's pixels, no copy
+    QPoint key_;  // the keyboard's place, in picture pixels
+    bool keyKnown_ = false;
+    bool marked_ = false; // the keyboard was used last: its place is shown
+    QPointF pointerAt_{-1e9, -1e9};
 };
 
 } // namespace
