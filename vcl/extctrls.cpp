@@ -73,6 +73,12 @@ public:
         return PixelGrid(ratio, QPointF(mapTo(window(), QPoint(0, 0))) * ratio);
     }
     void UpdatePixels(const QRect& pixels) { update(ScreenGrid().ControlCovering(pixels)); }
+    // The keyboard starts at the centre of a new picture, unless the
+    // pointer has been over the control already.
+    void PictureMade(const QSize& size) {
+        if (!keyKnown_)
+            SetKeyPoint({size.width() / 2, size.height() / 2});
+    }
 
 protected:
     QPoint ControlPoint(const QPointF& at) const override { return ScreenGrid().PictureAt(at); }
@@ -274,6 +280,7 @@ TCanvas* TImage::Canvas() {
             static_cast<ImageWidget*>(Handle())->UpdatePixels(
                 QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         };
+        static_cast<ImageWidget*>(Handle())->PictureMade({Width(), Height()});
         Handle()->update();
     }
     return picture_.Bitmap()->Canvas();

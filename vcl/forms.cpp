@@ -4,6 +4,8 @@
 #include "vcl/modal.h"
 #include "vcl/qtbridge.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
@@ -43,6 +45,13 @@ public:
             w->setFocus(Qt::OtherFocusReason);
     }
 
+    // Screen readers see a window of its own as a frame, one shown modally
+    // as a modal dialog; both are named by their captions.
+    static QAccessibleInterface* Accessible(const QString&, QObject* object) {
+        auto* window = dynamic_cast<FormWindow*>(object);
+        return window ? new AccessibleWindow(window) : nullptr;
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override { Place(); }
     void closeEvent(QCloseEvent* e) override {
@@ -51,10 +60,25 @@ protected:
     }
 
 private:
+    class AccessibleWindow : public QAccessibleWidget {
+    public:
+        explicit AccessibleWindow(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+        QAccessible::Role role() const override {
+            return widget()->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window;
+        }
+        QAccessible::State state() const override {
+            QAccessible::State s = QAccessibleWidget::state();
+            s.modal = widget()->isModal();
+            return s;
+        }
+    };
+
     TForm* form_;
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), window_(new FormWindow(this)) {
+    static const bool accessible = (QAccessible::installFactory(&FormWindow::Accessible), true);
+    (void)accessible;
     auto* client = new detail::Bridge<QWidget>(this, window_);
     client->setAutoFillBackground(true);
     SetWidget(client);

@@ -67,6 +67,7 @@ public:
 
 private:
     void Update();
+    void NameFieldBeside();
 
     String caption_;
     TFont font_;
