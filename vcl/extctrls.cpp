@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vcl {
 
@@ -21,15 +23,18 @@ namespace {
 // `scale` screen pixels, so no pixel is wider than its neighbour and none is
 // smoothed: the desktop's scale, which Qt rounds to a whole number, or where
 // the desktop insists on a fraction (QT_SCREEN_SCALE_FACTORS), the whole
-// number below it, with which the picture still fits the drawing area laid
-// out for it. The first picture pixel starts at `origin`, the first whole
-// screen pixel of the control. Both are in the screen pixels of the paint
-// device, whose origin is `offset` away from the control's.
+// number the drawing area chose when it was first shown (see ImageWidget).
+// The first picture pixel starts at `origin`, the first whole screen pixel
+// of the control. Both are in the screen pixels of the paint device, whose
+// origin is `offset` away from the control's.
 struct PixelGrid {
-    PixelGrid(qreal deviceRatio, const QPointF& deviceOffset)
-        : ratio(deviceRatio), scale(std::max(qFloor(deviceRatio + kSlack), 1)),
-          offset(deviceOffset),
+    PixelGrid(qreal deviceRatio, const QPointF& deviceOffset, int pixelScale)
+        : ratio(deviceRatio), scale(pixelScale), offset(deviceOffset),
           origin(qCeil(deviceOffset.x() - kSlack), qCeil(deviceOffset.y() - kSlack)) {}
+
+    // The whole number of screen pixels below a scale.
+    static int Below(qreal ratio) { return std::max(qFloor(ratio + kSlack), 1); }
+    static bool Whole(qreal ratio) { return std::abs(ratio - qRound(ratio)) < kSlack; }
 
     // The picture pixel under a point of the control; the point lies on a
     // whole screen pixel, which rounding finds again.
@@ -70,7 +75,7 @@ public:
     // The grid as the control shows on the screen, in its window.
     PixelGrid ScreenGrid() const {
         const qreal ratio = devicePixelRatioF();
-        return PixelGrid(ratio, QPointF(mapTo(window(), QPoint(0, 0))) * ratio);
+        return PixelGrid(ratio, QPointF(mapTo(window(), QPoint(0, 0))) * ratio, Scale(ratio));
     }
     void UpdatePixels(const QRect& pixels) { update(ScreenGrid().ControlCovering(pixels)); }
     // The keyboard starts at the centre of a new picture, unless the
@@ -82,6 +87,39 @@ public:
 
 protected:
     QPoint ControlPoint(const QPointF& at) const override { return ScreenGrid().PictureAt(at); }
+
+    // At a fractional scale the area laid out for the picture would show it
+    // at the whole number below, beside a band of the window's colour. On
+    // the first showing the area takes the picture's size at a whole number
+    // of screen pixels instead: the scale rounded up, or the largest below
+    // it with which the window still fits the screen. Later sizes are the
+    // user's.
+    void showEvent(QShowEvent* e) override {
+        Bridge::showEvent(e);
+        if (scaleChosen_)
+            return;
+        scaleChosen_ = true;
+        const qreal ratio = devicePixelRatioF();
+        const QSize picture = PictureSize();
+        if (PixelGrid::Whole(ratio) || picture.isEmpty())
+            return;
+        QWidget* top = window();
+        const QRect room = top->screen()->availableGeometry();
+        const QSize frame = top->frameGeometry().size() - top->size();
+        QSize area;
+        int k = qCeil(ratio - PixelGrid::kSlack);
+        for (; k >= 1; --k) {
+            area = SizeAt(ratio, k, picture);
+            const QSize whole = top->size() + (area - size()) + frame;
+            if (whole.width() <= room.width() && whole.height() <= room.height())
+                break;
+        }
+        if (k < 1)
+            area = SizeAt(ratio, k = 1, picture);
+        scale_ = k;
+        scaleRatio_ = ratio;
+        top->resize(top->size() + (area - size()));
+    }
 
     void mouseMoveEvent(QMouseEvent* e) override {
         // Qt repeats the pointer's place when windows come and go; that is
@@ -151,7 +189,8 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter painter(this);
         const QTransform toDevice = painter.deviceTransform();
-        const PixelGrid grid(painter.device()->devicePixelRatioF(), toDevice.map(QPointF(0, 0)));
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const PixelGrid grid(ratio, toDevice.map(QPointF(0, 0)), Scale(ratio));
         // From here on one unit is one screen pixel, counted from the grid's
         // origin: nothing below is scaled, so nothing is smoothed.
         const QPointF shift = QPointF(grid.origin) - grid.offset;
@@ -209,6 +248,26 @@ private:
         return s;
     }
 
+    int Scale(qreal ratio) const {
+        return scale_ > 0 && qFuzzyCompare(ratio, scaleRatio_) ? scale_ : PixelGrid::Below(ratio);
+    }
+    // The control's size that shows the picture at `k` screen pixels for
+    // each of its pixels and nothing beside it. Where the screen pixels and
+    // the control's units do not meet, the last picture pixel shows cut
+    // short rather than a band of window beside it; a unit more where the
+    // cut would hide it whole.
+    QSize SizeAt(qreal ratio, int k, const QSize& picture) const {
+        const QPointF offset = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+        auto units = [&](qreal from, int pixels) {
+            const qreal extent = qCeil(from - PixelGrid::kSlack) - from + pixels * k;
+            int n = qFloor(extent / ratio + PixelGrid::kSlack);
+            if (n * ratio <= extent - k + PixelGrid::kSlack)
+                ++n;
+            return n;
+        };
+        return {units(offset.x(), picture.width()), units(offset.y(), picture.height())};
+    }
+
     // The picture's size in its pixels; the control's while it has none.
     QSize PictureSize() const {
         if (const TBitmap* bmp = image_->Picture()->Bitmap())
@@ -263,6 +322,9 @@ private:
     bool keyKnown_ = false;
     bool marked_ = false; // the keyboard was used last: its place is shown
     QPointF pointerAt_{-1e9, -1e9};
+    bool scaleChosen_ = false;
+    int scale_ = 0;          // screen pixels for each picture pixel, once chosen
+    qreal scaleRatio_ = 0.0; // the desktop's scale it was chosen for
 };
 
 } // namespace
