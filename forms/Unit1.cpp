@@ -2,7 +2,6 @@
 
 #include "forms/Unit2.h"
 #include "vcl/application.h"
-#include "vcl/registry.h"
 
 #include <iterator>
 
@@ -11,35 +10,7 @@ using namespace vcl;
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
-    RegisterField("MainMenu1", MainMenu1);
-    RegisterField("Soubor1", Soubor1);
-    RegisterField("Novy1", Novy1);
-    RegisterField("Uloit1", Uloit1);
-    RegisterField("N71", N71);
-    RegisterField("Image1", Image1);
-    RegisterField("StatusBar1", StatusBar1);
-    RegisterField("SavePictureDialog1", SavePictureDialog1);
-    RegisterField("Barva1", Barva1);
-    RegisterField("ColorDialog1", ColorDialog1);
-    RegisterField("ImageList1", ImageList1);
-    RegisterField("ToolBar1", ToolBar1);
-    RegisterField("ToolButton1", ToolButton1);
-    RegisterField("ToolButton2", ToolButton2);
-    RegisterField("PopupMenu1", PopupMenu1);
-    RegisterField("est11", est11);
-    RegisterField("est21", est21);
-    RegisterField("est31", est31);
-
-    RegisterHandler("FormCreate", &TForm1::FormCreate);
-    RegisterHandler("Image1MouseDown", &TForm1::Image1MouseDown);
-    RegisterHandler("Novy1Click", &TForm1::Novy1Click);
-    RegisterHandler("Uloit1Click", &TForm1::Uloit1Click);
-    RegisterHandler("N71Click", &TForm1::N71Click);
-    RegisterHandler("Image1MouseMove", &TForm1::Image1MouseMove);
-    RegisterHandler("Barva1Click", &TForm1::Barva1Click);
-    RegisterHandler("est1Click", &TForm1::est1Click);
-
-    ReadFormLayout(*this, "TForm1", "Unit1.layout");
+    CreateComponents();
 }
 
 // The clear: the whole picture turns white, whatever the window's size now,
@@ -54,7 +25,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 namespace {
 
 // What each shape kind of the dialog's list draws in the box (X1, Y1) -
-// (X2, Y2): the corners as they come, never put in order.
+// (X2, Y2): the corners as they come, never put in order. In the order of
+// ComboBox1's Items in resources/Unit2.layout, whose ItemIndex picks the row.
 using StampCall = void (*)(TCanvas* Canvas, int X1, int Y1, int X2, int Y2);
 const StampCall Stamps[] = {
     [](TCanvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Ellipse(X1, Y1, X2, Y2); },

@@ -41,6 +41,10 @@ public:
     void est1Click(vcl::TObject* Sender);
 
     explicit TForm1(vcl::TComponent* AOwner);
+
+private:
+    // Makes the components of resources/Unit1.layout (written by layoutc).
+    void CreateComponents();
 };
 
 extern TForm1* Form1;

@@ -17,6 +17,10 @@ public:
     void Button1Click(vcl::TObject* Sender);
 
     explicit TForm2(vcl::TComponent* AOwner);
+
+private:
+    // Makes the components of resources/Unit2.layout (written by layoutc).
+    void CreateComponents();
 };
 
 extern TForm2* Form2;

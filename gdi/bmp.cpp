@@ -55,17 +55,17 @@ std::vector<std::uint8_t> encodeBmp(const Surface& s) {
     put32(out, 0);                                      // biClrUsed
     put32(out, 0);                                      // biClrImportant
 
-    out.resize(static_cast<std::size_t>(fileBytes));
-    std::uint8_t* dst = out.data() + offset;
+    // Each row is copied as it stands (see Pixel); no pass fills the output
+    // first.
     for (std::int32_t y = s.height() - 1; y >= 0; --y) {
         const Pixel* row = s.row(y);
-        for (std::int32_t x = 0; x < s.width(); ++x, dst += 4) {
-            const Pixel p = row[x];
-            dst[0] = static_cast<std::uint8_t>(p & 0xFFu);         // blue
-            dst[1] = static_cast<std::uint8_t>((p >> 8) & 0xFFu);  // green
-            dst[2] = static_cast<std::uint8_t>((p >> 16) & 0xFFu); // red
-            dst[3] = 0;
-        }
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(row);
+        out.insert(out.end(), bytes, bytes + rowBytes);
+#else
+        for (std::int32_t x = 0; x < s.width(); ++x)
+            put32(out, row[x]);
+#endif
     }
     return out;
 }

@@ -15,17 +15,11 @@ class Device {
 public:
     explicit Device(Surface& surface) : surface_(surface) {}
 
-    Surface& surface() { return surface_; }
-
     Pixel penColor() const { return pen_; }
     void setPenColor(Pixel p) { pen_ = p; }
-    Pixel brushColor() const { return brush_; }
     void setBrushColor(Pixel p) { brush_ = p; }
     BrushStyle brushStyle() const { return brushStyle_; }
     void setBrushStyle(BrushStyle s) { brushStyle_ = s; }
-
-    std::int32_t penX() const { return x_; }
-    std::int32_t penY() const { return y_; }
 
     // Each returns the rectangle of pixels it may have changed.
     Rect fillRect(const Rect& r); // with the brush; a clear brush paints nothing

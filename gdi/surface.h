@@ -7,7 +7,9 @@
 namespace gdi {
 
 // A device pixel, 0x00RRGGBB (blue in the lowest byte, the top byte always 0):
-// the byte order of a 32-bit BMP row and of Qt's RGB32 images.
+// the byte order of a 32-bit BMP row and of Qt's RGB32 images. Colours come
+// from pixelFromColor and setPixel clears the top byte, so on a little-endian
+// host each row of the surface is a row of the BMP file as it stands.
 using Pixel = std::uint32_t;
 
 constexpr Pixel kWhite = 0x00FFFFFF;
@@ -41,7 +43,10 @@ public:
 
     // Unchecked: (x, y) must lie inside the surface.
     Pixel pixel(std::int32_t x, std::int32_t y) const { return pixels_[index(x, y)]; }
-    void setPixel(std::int32_t x, std::int32_t y, Pixel p) { pixels_[index(x, y)] = p; }
+    // Keeps the top byte 0 whatever `p` holds, so the rows are ready for a file.
+    void setPixel(std::int32_t x, std::int32_t y, Pixel p) {
+        pixels_[index(x, y)] = p & 0x00FFFFFFu;
+    }
 
     Pixel* row(std::int32_t y) { return pixels_.data() + index(0, y); }
     const Pixel* row(std::int32_t y) const { return pixels_.data() + index(0, y); }

@@ -26,8 +26,9 @@ String reason(int error) {
 
 } // namespace
 
-void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes) {
-    const rtl::WriteResult result = rtl::writeFileSafely(path, bytes);
+void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
+                     std::chrono::milliseconds waitLimit) {
+    const rtl::WriteResult result = rtl::writeFileSafely(path, bytes, waitLimit);
     switch (result.stage) {
     case rtl::WriteStage::Done:
         return;

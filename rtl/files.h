@@ -3,6 +3,7 @@
 
 #include "rtl/sysutils.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,9 @@ namespace vcl {
 // Replaces or creates the file `path` with `bytes`; a failure leaves an
 // existing file as it was. Raises EFCreateError
 // "Cannot create file "FULL PATH". REASON" when no file can be made under the
-// name, EWriteError "Stream write error" when the bytes cannot be written.
-void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes);
+// name, EWriteError "Stream write error" when the bytes cannot be written,
+// including by a pipe or device that has not taken them within `waitLimit`.
+void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
+                     std::chrono::milliseconds waitLimit);
 
 } // namespace vcl

@@ -5,14 +5,18 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <filesystem>
+#include <deque>
+#include <map>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -20,9 +24,9 @@ namespace rtl {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxLinks = 40;              // as many as the kernel follows in one path
-constexpr int kStalledReaderMs = 3000;     // a pipe that takes nothing this long is given up
 constexpr unsigned kScratchAttempts = 100; // fresh random names before giving up
 
 // A file descriptor that is closed when it goes out of scope.
@@ -74,50 +78,81 @@ bool plantedByAnotherUser(const struct stat& folder, const struct stat& entry) {
     return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
 }
 
-// Opens the folder of `path` (relative to `base` when not absolute) and looks
-// at the name in it.
-int lookUp(int base, const std::filesystem::path& path, Target& target) {
-    target.name = path.filename().string();
-    if (target.name.empty()) // "name/": only a folder can be meant
-        return EISDIR;
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    Fd fd(::openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!fd)
-        return errno;
-    if (::fstat(fd.get(), &target.folderStat) != 0)
-        return errno;
-    target.folder = std::move(fd);
-    target.exists =
-        ::fstatat(target.folder.get(), target.name.c_str(), &target.st, AT_SYMLINK_NOFOLLOW) == 0;
-    return target.exists || errno == ENOENT ? 0 : errno;
+// The names of a path, in order; empty ones ("a//b") are skipped.
+std::deque<std::string> namesOf(const std::string& path) {
+    std::deque<std::string> names;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        if (end > at)
+            names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
 }
 
-// Follows symbolic links at the end of `path` one at a time, so that a link to
-// a file not made yet still names where it goes, and so that every link and
-// the file at the end are checked in the folder that holds them.
+int openFolder(int base, const char* name, Target& target) {
+    Fd fd(::openat(base, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &target.folderStat) != 0)
+        return errno;
+    target.folder = std::move(fd);
+    return 0;
+}
+
+// Walks `path` one name at a time, following symbolic links itself, so that
+// every link, in a folder part as well as at the end, is checked in the folder
+// that holds it, and a link to a file not made yet still names where it goes.
 int findTarget(const std::string& path, Target& target) {
-    if (int error = lookUp(AT_FDCWD, path, target))
+    if (path.back() == '/') // "name/": only a folder can be meant
+        return EISDIR;
+    std::deque<std::string> names = namesOf(path);
+    if (int error = openFolder(AT_FDCWD, path.front() == '/' ? "/" : ".", target))
         return error;
-    for (int hops = 0; target.exists && S_ISLNK(target.st.st_mode); ++hops) {
-        if (hops == kMaxLinks)
-            return ELOOP;
-        if (plantedByAnotherUser(target.folderStat, target.st))
-            return EACCES;
-        char link[PATH_MAX];
-        const ssize_t n = ::readlinkat(target.folder.get(), target.name.c_str(), link, sizeof link);
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) == sizeof link)
-            return ENAMETOOLONG;
-        // A relative link is relative to its own folder.
-        const Fd linkFolder = std::move(target.folder);
-        if (int error =
-                lookUp(linkFolder.get(), std::string(link, static_cast<std::size_t>(n)), target))
+    for (int hops = 0; !names.empty();) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        const bool last = names.empty();
+        if (::fstatat(target.folder.get(), name.c_str(), &target.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !last)
+                return errno;
+            target.name = name;
+            return 0; // a new file
+        }
+        if (S_ISLNK(target.st.st_mode)) {
+            if (++hops > kMaxLinks)
+                return ELOOP;
+            if (plantedByAnotherUser(target.folderStat, target.st))
+                return EACCES;
+            char link[PATH_MAX];
+            const ssize_t n = ::readlinkat(target.folder.get(), name.c_str(), link, sizeof link);
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return ENOENT;
+            if (static_cast<std::size_t>(n) == sizeof link)
+                return ENAMETOOLONG;
+            const std::string contents(link, static_cast<std::size_t>(n));
+            if (last && contents.back() == '/')
+                return EISDIR;
+            // A relative link goes on from its own folder.
+            if (contents.front() == '/')
+                if (int error = openFolder(AT_FDCWD, "/", target))
+                    return error;
+            const std::deque<std::string> more = namesOf(contents);
+            names.insert(names.begin(), more.begin(), more.end());
+            continue;
+        }
+        if (last) {
+            target.name = name;
+            target.exists = true;
+            break;
+        }
+        if (!S_ISDIR(target.st.st_mode))
+            return ENOTDIR;
+        // O_NOFOLLOW: a folder swapped for a link meanwhile is not followed.
+        if (int error = openFolder(target.folder.get(), name.c_str(), target))
             return error;
     }
-    if (!target.exists)
-        return 0;
-    if (S_ISDIR(target.st.st_mode))
+    if (!target.exists || S_ISDIR(target.st.st_mode)) // a path of "/", "." or ".."
         return EISDIR;
     if ((S_ISREG(target.st.st_mode) || S_ISFIFO(target.st.st_mode)) &&
         plantedByAnotherUser(target.folderStat, target.st))
@@ -156,12 +191,12 @@ private:
 };
 
 // Pipes and devices are open non-blocking, so a full pipe is waited on here,
-// but only while its reader keeps taking bytes.
-int writeAll(int fd, const Bytes& bytes) {
+// but never past `deadline`, however the reader behaves.
+int writeAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+    while (done < size) {
+        const std::size_t chunk = std::min<std::size_t>(size - done, 1u << 30);
+        const ssize_t n = ::write(fd, data + done, chunk);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -172,10 +207,13 @@ int writeAll(int fd, const Bytes& bytes) {
             continue;
         if (errno != EAGAIN)
             return errno;
-        pollfd room{fd, POLLOUT, 0};
-        const int ready = ::poll(&room, 1, kStalledReaderMs);
-        if (ready == 0)
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
             return ETIMEDOUT;
+        pollfd room{fd, POLLOUT, 0};
+        const int ready =
+            ::poll(&room, 1, static_cast<int>(std::min<decltype(left)>(left, INT_MAX)));
         if (ready < 0 && errno != EINTR)
             return errno;
     }
@@ -186,30 +224,82 @@ int fsyncFile(int fd) {
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-// Claims the disk space for the whole new picture before a byte of the old
-// one is overwritten, so that a full disk or a size limit fails while the old
-// bytes still stand. A file system that cannot reserve is written regardless.
-int reserve(int fd, off_t oldSize, std::size_t newSize) {
-    if (newSize == 0)
+// Blocks a file of `size` bytes may take, with a generous count of the blocks
+// that map its data on file systems that map every block (ext2's indirect
+// blocks).
+std::uint64_t blocksFor(std::uint64_t size, std::uint64_t blockSize) {
+    const std::uint64_t data = (size + blockSize - 1) / blockSize;
+    const std::uint64_t perMapBlock = std::max<std::uint64_t>(blockSize / 4, 2);
+    return data + 2 * ((data + perMapBlock - 1) / perMapBlock) + 3;
+}
+
+// The free space must hold what the new bytes add to the file's blocks,
+// counted as the user may use it.
+int checkFreeSpace(int fd, const struct stat& st, std::size_t newSize) {
+    struct statvfs fs {};
+    if (::fstatvfs(fd, &fs) != 0)
+        return errno;
+    const std::uint64_t blockSize = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    if (blockSize == 0)
         return 0;
+    const std::uint64_t needed = blocksFor(newSize, blockSize) * blockSize;
+    const std::uint64_t held = static_cast<std::uint64_t>(st.st_blocks) * 512;
+    const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * blockSize;
+    return needed > held && needed - held > free ? ENOSPC : 0;
+}
+
+// Claims the disk space for the whole new picture before a byte of the old
+// one is overwritten, so that a full disk, a quota or a size limit fails while
+// the old bytes still stand.
+int reserve(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point deadline) {
+    if (bytes.empty())
+        return 0;
+    // Checked before anything is asked of the file: even a refused fallocate
+    // marks it modified. Space reserved beyond the end is not measured against
+    // the file-size limit, which the write would then meet part way.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        bytes.size() > limit.rlim_cur)
+        return EFBIG;
+    if (const int error = checkFreeSpace(fd, st, bytes.size()))
+        return error;
+    // The reservation leaves the length alone, so until the write the file is
+    // exactly the old one.
     int result;
     do
-        result = ::fallocate(fd, 0, 0, static_cast<off_t>(newSize));
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
     while (result != 0 && errno == EINTR);
-    if (result == 0 || errno == EOPNOTSUPP)
+    if (result == 0)
         return 0;
-    const int error = errno;
-    // A failure part way may have lengthened the file; give it back its size.
-    const int ignored = ::ftruncate(fd, oldSize);
+    int error = errno;
+    if (error == EOPNOTSUPP) {
+        // Nothing can be reserved here (ext2, some network and FUSE file
+        // systems): grow the file by the part of the new bytes beyond its old
+        // end, which claims the new blocks and fails on a full disk or a quota
+        // that the free space did not show while every old byte still stands.
+        const auto oldSize = static_cast<std::size_t>(st.st_size);
+        if (bytes.size() <= oldSize)
+            return 0;
+        if (::lseek(fd, st.st_size, SEEK_SET) < 0)
+            return errno;
+        error = writeAll(fd, bytes.data() + oldSize, bytes.size() - oldSize, deadline);
+        if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)
+            error = errno;
+        if (error == 0)
+            return 0;
+    }
+    // A failure part way may have claimed blocks or lengthened the file; give
+    // it back its size.
+    const int ignored = ::ftruncate(fd, st.st_size);
     (void)ignored;
     return error;
 }
 
 // Writes over the file itself. A device or a pipe has no content to keep and
-// must not become a plain file; a file with other names, one whose owner a
-// new file could not keep, or one in a folder the user may not change must
-// stay the same file.
-WriteResult writeInPlace(const Target& target, const Bytes& bytes) {
+// must not become a plain file; a file with other names, one whose owner or
+// attributes a new file could not keep, or one in a folder the user may not
+// change must stay the same file.
+WriteResult writeInPlace(const Target& target, const Bytes& bytes, Clock::time_point deadline) {
     // Non-blocking: a pipe with no reader, or a file another program holds a
     // lease on, fails at once instead of freezing the program.
     Fd file(::openat(target.folder.get(), target.name.c_str(),
@@ -225,15 +315,17 @@ WriteResult writeInPlace(const Target& target, const Bytes& bytes) {
 
     if (!S_ISREG(st.st_mode)) {
         const SigpipeHeld held;
-        if (const int error = writeAll(file.get(), bytes))
+        if (const int error = writeAll(file.get(), bytes.data(), bytes.size(), deadline))
             return {WriteStage::Write, error};
         if (const int error = file.close())
             return {WriteStage::Write, error};
         return {};
     }
-    if (const int error = reserve(file.get(), st.st_size, bytes.size()))
+    // Reserve, write, cut, flush: the old bytes are overwritten only once
+    // nothing but a crash can stop the new ones, and the flush follows at once.
+    if (const int error = reserve(file.get(), st, bytes, deadline))
         return {WriteStage::Write, error};
-    int error = writeAll(file.get(), bytes);
+    int error = writeAll(file.get(), bytes.data(), bytes.size(), deadline);
     if (error == 0 && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)
         error = errno;
     if (error == 0)
@@ -306,8 +398,8 @@ public:
     }
 
     // Writes the bytes and makes them durable before the file gets its name.
-    int fill(const Bytes& bytes) {
-        if (const int error = writeAll(file_.get(), bytes))
+    int fill(const Bytes& bytes, Clock::time_point deadline) {
+        if (const int error = writeAll(file_.get(), bytes.data(), bytes.size(), deadline))
             return error;
         if (const int error = fsyncFile(file_.get()))
             return error;
@@ -370,32 +462,106 @@ bool takeOwner(int fd, const struct stat& old) {
     return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }
 
-// Makes a rename or link in the folder itself durable; the file is complete
-// either way.
+// Reads a list or a value of extended attributes, which may grow between
+// asking for its size and reading it.
+template <typename Read> bool readGrowing(std::string& out, Read read) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(static_cast<std::size_t>(size));
+        const ssize_t n = read(out.data(), out.size());
+        if (n >= 0) {
+            out.resize(static_cast<std::size_t>(n));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+// Every extended attribute of a file as name -> value. The access control
+// list is one of them (system.posix_acl_access), so it is copied byte for
+// byte with the others, named users and groups and deny entries included.
+bool readAttributes(int fd, std::map<std::string, std::string>& attributes) {
+    std::string list;
+    if (!readGrowing(list, [fd](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }))
+        return errno == ENOTSUP; // a file system without them
+    for (std::size_t at = 0; at < list.size();) {
+        const std::string name(list.c_str() + at);
+        at += name.size() + 1;
+        std::string value;
+        if (!readGrowing(value, [&](char* b, std::size_t n) {
+                return ::fgetxattr(fd, name.c_str(), b, n);
+            })) {
+            if (errno == ENODATA) // removed meanwhile
+                continue;
+            return false;
+        }
+        attributes[name] = std::move(value);
+    }
+    return true;
+}
+
+// Gives the new file exactly the old file's extended attributes: the old
+// ones set, any the new file got from its folder (a default ACL) removed.
+// False when that cannot be done exactly.
+bool copyAttributes(const Target& target, int to) {
+    // Reading attributes needs no right to read the file, but an open file.
+    Fd from(::openat(target.folder.get(), target.name.c_str(),
+                     O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!from || ::fstat(from.get(), &st) != 0 || st.st_dev != target.st.st_dev ||
+        st.st_ino != target.st.st_ino)
+        return false;
+    std::map<std::string, std::string> old;
+    std::map<std::string, std::string> made;
+    if (!readAttributes(from.get(), old) || !readAttributes(to, made))
+        return false;
+    for (const auto& [name, value] : made)
+        if (old.count(name) == 0 && ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    for (const auto& [name, value] : old) {
+        // One the system gave the new file already, such as a security label,
+        // is left alone when it is the same.
+        const auto same = made.find(name);
+        if (same != made.end() && same->second == value)
+            continue;
+        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Makes a rename or link in the folder itself durable, so that a save that
+// was reported done survives a power cut; the file is complete either way.
 void syncFolder(const Target& target) {
     const Fd folder(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder)
         ::fsync(folder.get());
 }
 
-WriteResult writeThroughScratch(const Target& target, const Bytes& bytes) {
+WriteResult writeThroughScratch(const Target& target, const Bytes& bytes,
+                                Clock::time_point deadline) {
     Scratch scratch(target);
     // 0666 less the umask for a new file; an old file's bits are set below.
     if (const int error = scratch.create(target.exists ? 0600 : 0666)) {
         // A folder the user may not change can still hold a file they may write.
         if (target.exists && (error == EACCES || error == EPERM || error == EROFS))
-            return writeInPlace(target, bytes);
+            return writeInPlace(target, bytes, deadline);
         return {WriteStage::Create, error};
     }
     if (target.exists) {
-        if (!takeOwner(scratch.fd(), target.st)) {
+        if (!takeOwner(scratch.fd(), target.st) || !copyAttributes(target, scratch.fd())) {
             scratch.discard();
-            return writeInPlace(target, bytes);
+            return writeInPlace(target, bytes, deadline);
         }
+        // After the ACL, whose mask the group bits then set, as on the old file.
         if (::fchmod(scratch.fd(), target.st.st_mode & 0777) != 0)
             return {WriteStage::Create, errno};
     }
-    if (const int error = scratch.fill(bytes))
+    if (const int error = scratch.fill(bytes, deadline))
         return {WriteStage::Write, error};
     if (const int error = scratch.publish())
         return {WriteStage::Create, error};
@@ -405,16 +571,18 @@ WriteResult writeThroughScratch(const Target& target, const Bytes& bytes) {
 
 } // namespace
 
-WriteResult writeFileSafely(const std::string& path, const Bytes& bytes) {
+WriteResult writeFileSafely(const std::string& path, const Bytes& bytes,
+                            std::chrono::milliseconds waitLimit) {
+    const Clock::time_point deadline = Clock::now() + waitLimit;
     if (path.empty())
         return {WriteStage::Create, ENOENT};
     Target target;
     if (const int error = findTarget(path, target))
         return {WriteStage::Create, error};
     if (!target.exists)
-        return writeThroughScratch(target, bytes);
+        return writeThroughScratch(target, bytes, deadline);
     if (!S_ISREG(target.st.st_mode))
-        return writeInPlace(target, bytes);
+        return writeInPlace(target, bytes, deadline);
     // Replacing needs only the right to write in the folder, but a file the
     // user may not write to stays as it is.
     if (::faccessat(target.folder.get(), target.name.c_str(), W_OK,
@@ -422,8 +590,8 @@ WriteResult writeFileSafely(const std::string& path, const Bytes& bytes) {
         return {WriteStage::Create, errno};
     // A replacement would leave the file's other names with the old picture.
     if (target.st.st_nlink > 1)
-        return writeInPlace(target, bytes);
-    return writeThroughScratch(target, bytes);
+        return writeInPlace(target, bytes, deadline);
+    return writeThroughScratch(target, bytes, deadline);
 }
 
 } // namespace rtl

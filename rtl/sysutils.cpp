@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace vcl {
+namespace rtl {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::int32_t StrToInt(const String& text) {
     return fromPattern(negative ? 0u - value : value);
 }
 
-} // namespace vcl
+} // namespace rtl

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vcl {
+namespace rtl {
 
 // Text is UTF-8 throughout the program.
 using String = std::string;
@@ -48,4 +48,9 @@ String IntToStr(std::int32_t value);
 // after. Anything else raises EConvertError "'TEXT' is not a valid integer value".
 std::int32_t StrToInt(const String& text);
 
+} // namespace rtl
+
+// The platform layer and the forms speak these names as their own.
+namespace vcl {
+using namespace rtl;
 } // namespace vcl

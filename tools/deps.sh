@@ -12,6 +12,7 @@ run=(cmake g++ make pkg-config qt6-base-dev libgl-dev
 test=(libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil clang-format
       desktop-file-utils appstream groff-base dpkg-dev file strace libx11-dev
+      acl e2fsprogs fuse2fs
       dbus-daemon at-spi2-core python3-pyatspi)
 case "${1:-test}" in
     run) pkgs=("${run[@]}") ;;

@@ -28,8 +28,8 @@ TApplication::~TApplication() {
     Application = nullptr;
 }
 
-QWidget* TApplication::MainWindow() const {
-    return mainForm_ ? mainForm_->Window() : nullptr;
+QWidget* TApplication::MainWindow() {
+    return Application && Application->mainForm_ ? Application->mainForm_->Window() : nullptr;
 }
 
 String TApplication::TitleFromFileName(const String& path) {

@@ -13,16 +13,16 @@ public:
 
     // No start-up hook is installed: nothing to do.
     void Initialize() {}
-    // Builds a window from its layout, owned by the application, stores it
-    // in the reference, then fires its creation event; the first window made
-    // is the main window. A broken layout ends the start-up: the message
-    // names the layout and the line, and Run then returns at once.
+    // Makes a window, owned by the application, stores it in the reference,
+    // then fires its creation event; the first window made is the main
+    // window. A window that cannot be made (a picture of it missing) ends
+    // the start-up with the message, and Run then returns at once.
     template <class T> void CreateForm(T*& Reference) {
         if (failed_)
             return;
         try {
             Reference = new T(this);
-        } catch (const ELayoutError& e) {
+        } catch (const Exception& e) {
             StartupFailed(e.Message());
             return;
         }
@@ -46,11 +46,10 @@ public:
     static String TitleFromFileName(const String& path);
 
     const String& Title() const { return title_; }
-    void SetTitle(const String& t) { title_ = t; }
     TForm* MainForm() const override { return mainForm_; }
-    // The main window's top-level widget, where modal windows fall back to
-    // when none is active; null before there is one.
-    QWidget* MainWindow() const;
+    // The application's main window (its top-level widget), where modal
+    // windows fall back to when none is active; null before there is one.
+    static QWidget* MainWindow();
 
 private:
     void FormCreated(TForm* form);

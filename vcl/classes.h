@@ -30,16 +30,14 @@ public:
     void SetName(const String& name) { name_ = name; }
     TComponent* Owner() const { return owner_; }
 
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int index) const { return components_.at(static_cast<size_t>(index)); }
     TComponent* FindComponent(const String& name) const;
 
-    // Takes a child of the layout nested inside this component; false when
-    // this component cannot hold it.
+    // Takes a component nested inside this one in the window's layout;
+    // false when this component cannot hold it.
     virtual bool AcceptChild(TComponent* child);
-    // Runs once the whole layout of the owning window has been read.
+    // Runs once all the components of the owning window have been made.
     virtual void Loaded() {}
-    // True while the layout of this component's window is being read.
+    // True while the components of this component's window are being made.
     bool Loading() const { return loading_ || (owner_ && owner_->loading_); }
     void SetLoading(bool v) { loading_ = v; }
 
@@ -69,7 +67,6 @@ public:
         bits_ = static_cast<std::uint8_t>(bits_ | (1u << item));
         return *this;
     }
-    bool Contains(TShiftStateItem item) const { return (bits_ >> item) & 1u; }
     bool operator==(const TShiftState& o) const { return bits_ == o.bits_; }
 
 private:
@@ -89,6 +86,13 @@ void SetExceptionSink(TExceptionSink sink);
 // Every bound event runs through here: an exception that escapes the handler
 // goes to the sink, and the caller (Qt) never sees it.
 void DispatchEvent(TObject* Sender, const std::function<void()>& call) noexcept;
+
+// The window's handler `handler`, bound to the window, as an event of the
+// handler's own type: what a window's layout binds its events with.
+template <class F, class... Args>
+std::function<void(Args...)> Bind(F* self, void (F::*handler)(Args...)) {
+    return [self, handler](Args... args) { (self->*handler)(args...); };
+}
 
 template <class Event, class... Args>
 void FireEvent(const Event& event, TObject* Sender, Args... args) {

@@ -1,7 +1,6 @@
 #include "vcl/comctrls.h"
 
 #include "vcl/imglist.h"
-#include "vcl/layout.h"
 #include "vcl/qtbridge.h"
 
 #include <QAccessible>
@@ -17,6 +16,8 @@ namespace vcl {
 
 namespace {
 
+// Not QStatusBar: it places its own widgets with the style's margins, not
+// panels of set widths at the bar's own pixels.
 class StatusBarWidget : public detail::Bridge<QWidget> {
 public:
     explicit StatusBarWidget(TStatusBar* bar) : Bridge(bar), bar_(bar), grip_(new QSizeGrip(this)) {
@@ -78,6 +79,8 @@ private:
     QSizeGrip* grip_;
 };
 
+// Not QToolBar: it adds a handle and the style's spacing, where the buttons
+// sit at the places and sizes the layout gives them.
 class ToolBarWidget : public detail::Bridge<QWidget> {
 public:
     explicit ToolBarWidget(TToolBar* bar) : Bridge(bar), bar_(bar) { setAutoFillBackground(true); }
@@ -277,54 +280,6 @@ void TToolBar::Loaded() {
 void TToolBar::UpdateButtons() {
     for (int i = 0; i < ButtonCount(); ++i)
         Buttons(i)->UpdateLook();
-}
-
-void RegisterComClasses(layout::Registry& reg) {
-    using namespace layout;
-    RegisterClass<TStatusBar>(reg, "TStatusBar", "TWinControl")
-        .Unused("SimplePanel", AsBool)
-        .Bool("SizeGrip", &TStatusBar::SetSizeGrip)
-        .Unused("UseSystemFont", AsBool)
-        .Custom("Panels", [](TStatusBar& bar, const Value& v, Reader& r) {
-            if (v.kind != Value::Kind::Collection)
-                throw ELayoutError("expected a collection of panels");
-            for (const auto& item : v.items) {
-                TStatusPanel* panel = bar.AddPanel();
-                for (const Assignment& a : item) {
-                    if (a.name == "Width")
-                        r.Apply(a, [&](const Value& w) { panel->SetWidth(AsInt(w)); });
-                    else if (a.name == "Text")
-                        r.Apply(a, [&](const Value& t) { panel->SetText(AsString(t)); });
-                    else if (a.name == "Bevel")
-                        r.Apply(a, [&](const Value& b) {
-                            panel->SetBevel(static_cast<TStatusPanelBevel>(
-                                AsEnum(b, {{"pbNone", pbNone},
-                                           {"pbLowered", pbLowered},
-                                           {"pbRaised", pbRaised}})));
-                        });
-                    else
-                        r.Fail(a.line, "unknown property '" + a.name + "' of TStatusPanel");
-                }
-            }
-        });
-    RegisterClass<TToolButton>(reg, "TToolButton", "TControl")
-        .Str("Caption", &TToolButton::SetCaption)
-        .Int("ImageIndex", &TToolButton::SetImageIndex)
-        .Event("OnClick", &TToolButton::OnClick);
-    RegisterClass<TToolBar>(reg, "TToolBar", "TWinControl")
-        .Unused("Caption", AsString)
-        .Ref("Images", &TToolBar::SetImages)
-        .Int("ButtonWidth", &TToolBar::SetButtonWidth)
-        .Int("ButtonHeight", &TToolBar::SetButtonHeight)
-        .Bool("ShowCaptions", &TToolBar::SetShowCaptions)
-        .Bool("Flat", &TToolBar::SetFlat)
-        .Unused("Wrapable", AsBool)
-        .Custom("EdgeBorders", [](TToolBar& bar, const Value& v, Reader&) {
-            bar.SetEdgeBorders(AsSet(v, {{"ebLeft", ebLeft},
-                                         {"ebTop", ebTop},
-                                         {"ebRight", ebRight},
-                                         {"ebBottom", ebBottom}}));
-        });
 }
 
 } // namespace vcl

@@ -116,9 +116,4 @@ private:
     unsigned edgeBorders_ = 1u << ebTop;
 };
 
-namespace layout {
-class Registry;
-}
-void RegisterComClasses(layout::Registry& reg);
-
 } // namespace vcl

@@ -1,6 +1,5 @@
 #include "vcl/controls.h"
 
-#include "vcl/layout.h"
 #include "vcl/menus.h"
 
 #include <QWidget>
@@ -127,7 +126,7 @@ bool TWinControl::AcceptChild(TComponent* child) {
 }
 
 void TWinControl::AlignControls() {
-    // A window being read keeps its layout's places until it is shown.
+    // A window being made keeps its layout's places until it is shown.
     if (Loading())
         return;
     TRect r = ClientRect();
@@ -163,31 +162,6 @@ void TWinControl::AlignControls() {
     };
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
         place(a);
-}
-
-void RegisterControlClasses(layout::Registry& reg) {
-    using namespace layout;
-    RegisterClass<TControl>(reg, "TControl", "")
-        .Int("Left", &TControl::SetLeft)
-        .Int("Top", &TControl::SetTop)
-        .Int("Width", &TControl::SetWidth)
-        .Int("Height", &TControl::SetHeight)
-        .Enumerated("Align",
-                    {{"alNone", alNone},
-                     {"alTop", alTop},
-                     {"alBottom", alBottom},
-                     {"alLeft", alLeft},
-                     {"alRight", alRight},
-                     {"alClient", alClient}},
-                    &TControl::SetAlign)
-        .Bool("Visible", &TControl::SetVisible)
-        .Str("Hint", &TControl::SetHint)
-        .Ref("PopupMenu", &TControl::SetPopupMenu)
-        .Event("OnMouseDown", &TControl::OnMouseDown)
-        .Event("OnMouseUp", &TControl::OnMouseUp)
-        .Event("OnMouseMove", &TControl::OnMouseMove);
-    RegisterClass<TWinControl>(reg, "TWinControl", "TControl")
-        .Int("TabOrder", &TWinControl::SetTabOrder);
 }
 
 } // namespace vcl

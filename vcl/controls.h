@@ -106,9 +106,4 @@ private:
     int tabOrder_ = -1;
 };
 
-namespace layout {
-class Registry;
-}
-void RegisterControlClasses(layout::Registry& reg);
-
 } // namespace vcl

@@ -1,7 +1,6 @@
 #include "vcl/dialogs.h"
 
 #include "vcl/application.h"
-#include "vcl/layout.h"
 #include "vcl/modal.h"
 #include "vcl/msgbox.h"
 
@@ -15,6 +14,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -27,15 +27,9 @@
 
 namespace vcl {
 
-namespace {
-QWidget* MainWindow() {
-    return Application ? Application->MainWindow() : nullptr;
-}
-} // namespace
-
 void ShowMessage(const String& Msg) {
     ShowMessageBox(Application ? Application->Title() : String(), Msg, TMsgIcon::None,
-                   MainWindow());
+                   TApplication::MainWindow());
 }
 
 void KeepNoSettings() {
@@ -70,7 +64,7 @@ bool TColorDialog::Execute() {
             QColorDialog::setCustomColor(i, ToQColor(custom_[static_cast<size_t>(i)]));
     };
     putCustomColors();
-    const ModalRun modal(MainWindow());
+    const ModalRun modal(TApplication::MainWindow());
     QColorDialog dialog(modal.Parent());
     // Qt's own dialog: a desktop's native one neither shares these custom
     // colours nor stays out of the user's configuration.
@@ -185,34 +179,70 @@ void AddPreview(QFileDialog& dialog, QLineEdit* name) {
 // Opens the dialog wide enough that the file list shows all its columns
 // (name, size, type, date) beside the preview. The columns are known once the
 // dialog is laid out, as it is about to show.
-void WidenForColumns(QFileDialog& dialog) {
-    class Widen : public QObject {
-    public:
-        using QObject::QObject;
+class WidenForColumns : public QObject {
+public:
+    WidenForColumns(QFileDialog& dialog, QTreeView* list) : QObject(&dialog), list_(list) {
+        dialog.installEventFilter(this);
+    }
 
-    protected:
-        bool eventFilter(QObject* watched, QEvent* e) override {
-            auto* dialog = qobject_cast<QFileDialog*>(watched);
-            if (e->type() != QEvent::Show || !dialog)
-                return false;
-            const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            const int missing = list && list->isVisible()
-                                    ? list->header()->length() - list->viewport()->width()
-                                    : 0;
-            const QScreen* screen = dialog->screen();
-            const int room = screen ? screen->availableGeometry().width() : INT_MAX;
-            if (missing > 0)
-                dialog->resize(std::min(dialog->width() + missing, room), dialog->height());
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (e->type() != QEvent::Show || !dialog)
             return false;
-        }
-    };
-    dialog.installEventFilter(new Widen(&dialog));
+        const int missing = list_ && list_->isVisible()
+                                ? list_->header()->length() - list_->viewport()->width()
+                                : 0;
+        const QScreen* screen = dialog->screen();
+        const int room = screen ? screen->availableGeometry().width() : INT_MAX;
+        if (missing > 0)
+            dialog->resize(std::min(dialog->width() + missing, room), dialog->height());
+        return false;
+    }
+
+private:
+    QPointer<QTreeView> list_;
+};
+
+// The parts of Qt's own file dialog that the program adjusts.
+struct QtSaveDialogParts {
+    QComboBox* types = nullptr;
+    QLineEdit* name = nullptr;
+};
+
+// The one reach into Qt's file dialog. Qt has no public way to show the type
+// list's entries as given (it shows its own form of the patterns, and takes
+// patterns separated by blanks, not by ";"), to keep the typed name when the
+// type changes (it swaps the extension for the type's), or to learn how wide
+// the file list's columns are. So its type list, name field and file list
+// are found here by the object names Qt's dialog gives them; the desktop
+// suite's saveDialogHasThePartsTheProgramAdjusts fails when a Qt release
+// renames them. A part not found leaves Qt's own behaviour for it.
+QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog, const std::vector<FilterEntry>& entries) {
+    QtSaveDialogParts parts;
+    parts.types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    parts.name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    new WidenForColumns(dialog, dialog.findChild<QTreeView*>(QStringLiteral("treeView")));
+    QComboBox* types = parts.types;
+    QLineEdit* name = parts.name;
+    if (types && name && types->count() == static_cast<int>(entries.size())) {
+        for (int i = 0; i < types->count(); ++i)
+            types->setItemText(i, entries[static_cast<size_t>(i)].shown);
+        // A choice of type only filters the files listed.
+        QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
+        QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, name](int i) {
+            const QString typed = name->text();
+            dialog.selectNameFilter(types->itemText(i));
+            if (name->text() != typed)
+                name->setText(typed);
+        });
+    }
+    return parts;
 }
 
 } // namespace
 
-TSavePictureDialog::TSavePictureDialog(TComponent* AOwner)
-    : TComponent(AOwner), filter_(DefaultPictureFilter()) {
+TSavePictureDialog::TSavePictureDialog(TComponent* AOwner) : TComponent(AOwner) {
     KeepNoSettings();
 }
 
@@ -220,12 +250,12 @@ TSavePictureDialog::~TSavePictureDialog() = default;
 
 bool TSavePictureDialog::Execute() {
     KeepNoSettings();
-    const std::vector<FilterEntry> entries = ParseFilter(filter_);
+    static const std::vector<FilterEntry> entries = ParseFilter(DefaultPictureFilter());
     QStringList qtFilters;
     for (const FilterEntry& e : entries)
         qtFilters << e.qt;
 
-    const ModalRun modal(MainWindow());
+    const ModalRun modal(TApplication::MainWindow());
     QFileDialog dialog(modal.Parent());
     // Qt's own dialog: a desktop's native one keeps a list of recent files in
     // the user's home folder and would not take the filter as given.
@@ -249,24 +279,8 @@ bool TSavePictureDialog::Execute() {
         dialog.setDirectory(pictures);
     }
 
-    // Qt's list of types shows its own form of the patterns and, on a choice,
-    // swaps the typed name's extension for the type's. Here the list shows
-    // the entries as given and a choice only filters the files listed.
-    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (types && name && types->count() == static_cast<int>(entries.size())) {
-        for (int i = 0; i < types->count(); ++i)
-            types->setItemText(i, entries[static_cast<size_t>(i)].shown);
-        QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
-        QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, name](int i) {
-            const QString typed = name->text();
-            dialog.selectNameFilter(types->itemText(i));
-            if (name->text() != typed)
-                name->setText(typed);
-        });
-    }
-    AddPreview(dialog, name);
-    WidenForColumns(dialog);
+    const QtSaveDialogParts parts = AdjustQtSaveDialog(dialog, entries);
+    AddPreview(dialog, parts.name);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -274,20 +288,12 @@ bool TSavePictureDialog::Execute() {
     if (chosen.isEmpty())
         return false;
     fileName_ = chosen.first().toStdString();
-    const int entry = types ? types->currentIndex()
-                            : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
+    const int entry = parts.types
+                          ? parts.types->currentIndex()
+                          : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
     if (entry >= 0 && entry < qtFilters.size())
         filterIndex_ = entry + 1;
     return true;
-}
-
-void RegisterDialogClasses(layout::Registry& reg) {
-    layout::RegisterClass<TColorDialog>(reg, "TColorDialog", "")
-        .Int("Color", &TColorDialog::SetColor);
-    layout::RegisterClass<TSavePictureDialog>(reg, "TSavePictureDialog", "")
-        .Str("FileName", &TSavePictureDialog::SetFileName)
-        .Str("Filter", &TSavePictureDialog::SetFilter)
-        .Int("FilterIndex", &TSavePictureDialog::SetFilterIndex);
 }
 
 } // namespace vcl

@@ -21,8 +21,6 @@ public:
     ~TColorDialog() override;
     TColor Color() const { return color_; }
     void SetColor(TColor c) { color_ = c; }
-    // A custom colour as 0x00BBGGRR; an unset one is white.
-    TColor CustomColor(int index) const { return custom_.at(static_cast<size_t>(index)); }
     // Opens with Color selected. True when the user confirmed: Color holds
     // the choice as a plain 0x00BBGGRR and the custom colours as they then
     // stood are kept for the next opening. False on cancel, with Color and
@@ -41,11 +39,8 @@ public:
     ~TSavePictureDialog() override;
     const String& FileName() const { return fileName_; }
     void SetFileName(const String& f) { fileName_ = f; }
-    // Pairs of a shown description and its patterns, all separated by "|";
-    // the patterns of one entry by ";".
-    const String& Filter() const { return filter_; }
-    void SetFilter(const String& f) { filter_ = f; }
-    // The entry of Filter shown at the opening, counted from 1.
+    // The entry of the picture types (All, Bitmaps, Icons, Enhanced
+    // Metafiles, Metafiles) shown at the opening, counted from 1.
     int FilterIndex() const { return filterIndex_; }
     void SetFilterIndex(int i) { filterIndex_ = i; }
     // True when the user confirmed a file name, then in FileName as a full
@@ -55,7 +50,6 @@ public:
 
 private:
     String fileName_;
-    String filter_;
     int filterIndex_ = 1;
 };
 
@@ -63,10 +57,5 @@ private:
 // custom colours and folder history in the user's configuration folder, and
 // read them back. Called before any dialog is made; repeated calls are free.
 void KeepNoSettings();
-
-namespace layout {
-class Registry;
-}
-void RegisterDialogClasses(layout::Registry& reg);
 
 } // namespace vcl

@@ -1,7 +1,6 @@
 #include "vcl/extctrls.h"
 
 #include "vcl/forms.h"
-#include "vcl/layout.h"
 #include "vcl/magnify.h"
 #include "vcl/qtbridge.h"
 
@@ -352,10 +351,6 @@ TPoint TImage::ClientToScreen(const TPoint& p) const {
     const auto* widget = static_cast<const ImageWidget*>(Handle());
     const QPoint at = widget->mapToGlobal(widget->ScreenGrid().ControlAt({p.X, p.Y})).toPoint();
     return {at.x(), at.y()};
-}
-
-void RegisterExtClasses(layout::Registry& reg) {
-    layout::RegisterClass<TImage>(reg, "TImage", "TControl");
 }
 
 } // namespace vcl

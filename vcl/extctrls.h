@@ -23,9 +23,4 @@ private:
     TPicture picture_;
 };
 
-namespace layout {
-class Registry;
-}
-void RegisterExtClasses(layout::Registry& reg);
-
 } // namespace vcl

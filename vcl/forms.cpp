@@ -22,6 +22,9 @@ namespace vcl {
 
 // ---- TForm
 
+// Not QMainWindow: the tool bar and status bar are controls aligned to the
+// client area's edges at their own heights, and only the menu bar sits above
+// it.
 class TForm::FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm* form) : form_(form) {}
@@ -231,10 +234,6 @@ void TForm::Hide() {
     window_->hide();
 }
 
-bool TForm::Showing() const {
-    return window_->isVisible();
-}
-
 namespace {
 IFormOwner* OwningApplication(const TForm& form) {
     return dynamic_cast<IFormOwner*>(form.Owner());
@@ -272,6 +271,8 @@ TModalResult TForm::ShowModal() {
     window_->raise();
     window_->activateWindow();
     window_->RestoreFocus();
+    // Not QDialog::exec: the window is the same one shown modelessly or
+    // modally, so the modal loop is run here.
     QEventLoop loop;
     modalLoop_ = &loop;
     // A handler may put mrNone back after a button set its result (the
@@ -285,21 +286,6 @@ TModalResult TForm::ShowModal() {
     window_->hide();
     window_->setWindowModality(Qt::NonModal);
     return modalResult_;
-}
-
-void RegisterFormClasses(layout::Registry& reg) {
-    using namespace layout;
-    auto form = RegisterClass<TForm>(reg, "TForm", "TWinControl", false);
-    form.Str("Caption", &TForm::SetCaption)
-        .Custom("Color", [](TForm& f, const Value& v, Reader&) { f.SetColor(LayoutColor(v)); })
-        .Int("ClientWidth", &TForm::SetClientWidth)
-        .Int("ClientHeight", &TForm::SetClientHeight)
-        .Ref("Menu", &TForm::SetMenu)
-        .FixedIdent("OldCreateOrder", "False")
-        .Fixed("PixelsPerInch", 96)
-        .Fixed("TextHeight", 13)
-        .Event("OnCreate", &TForm::OnCreate);
-    FontProperties(form, &TForm::Font);
 }
 
 } // namespace vcl

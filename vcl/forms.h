@@ -1,9 +1,8 @@
 #pragma once
-// Windows: built from their layouts, shown modelessly or modally.
+// Windows: shown modelessly or modally.
 
 #include "vcl/controls.h"
 #include "vcl/graphics.h"
-#include "vcl/layout.h"
 
 class QWidget;
 class QMenuBar;
@@ -31,8 +30,8 @@ protected:
     ~IFormOwner() = default;
 };
 
-// A window built from its layout. The window class publishes its component
-// fields and handlers by name before it reads the layout.
+// A window. A window class makes its components in CreateComponents, which
+// layoutc writes from the window's layout at build time.
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* AOwner);
@@ -62,7 +61,6 @@ public:
 
     void Show();
     void Hide();
-    bool Showing() const;
     // The close box, the system menu and Alt+F4 come here: a modal window
     // ends with mrCancel, the main window ends the application, another
     // window hides.
@@ -78,35 +76,6 @@ public:
     void Loaded() override;
     // Controls go on the window; other components are only owned by it.
     bool AcceptChild(TComponent* child) override;
-
-    // The fields and handlers the window class has published, for the
-    // reader of its layout.
-    layout::Publication& Publication() { return publication_; }
-
-protected:
-    template <class F> void RegisterHandler(const String& name, void (F::*m)(TObject*)) {
-        F* self = static_cast<F*>(this);
-        publication_.AddHandler(name, TNotifyEvent([self, m](TObject* s) { (self->*m)(s); }));
-    }
-    template <class F>
-    void RegisterHandler(const String& name,
-                         void (F::*m)(TObject*, TMouseButton, TShiftState, int, int)) {
-        F* self = static_cast<F*>(this);
-        publication_.AddHandler(
-            name, TMouseEvent([self, m](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-                (self->*m)(s, b, sh, x, y);
-            }));
-    }
-    template <class F>
-    void RegisterHandler(const String& name, void (F::*m)(TObject*, TShiftState, int, int)) {
-        F* self = static_cast<F*>(this);
-        publication_.AddHandler(name,
-                                TMouseMoveEvent([self, m](TObject* s, TShiftState sh, int x,
-                                                          int y) { (self->*m)(s, sh, x, y); }));
-    }
-    template <class T> void RegisterField(const String& name, T*& field) {
-        publication_.AddField(name, field);
-    }
 
 protected:
     void Resized() override;
@@ -130,9 +99,6 @@ private:
     TFont font_;
     TModalResult modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr; // while shown modally
-    layout::Publication publication_;
 };
-
-void RegisterFormClasses(layout::Registry& reg);
 
 } // namespace vcl

@@ -1,34 +1,23 @@
 #include "vcl/graphics.h"
 
+#include "gdi/bmp.h"
+#include "rtl/files.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
 
 namespace vcl {
 
-bool IdentToColor(const String& ident, TColor& color) {
-    static const std::pair<const char*, TColor> names[] = {
-        {"clBlack", clBlack},    {"clMaroon", clMaroon}, {"clGreen", clGreen},
-        {"clNavy", clNavy},      {"clRed", clRed},       {"clLime", clLime},
-        {"clBlue", clBlue},      {"clWhite", clWhite},   {"clWindowText", clWindowText},
-        {"clBtnFace", clBtnFace}};
-    for (const auto& [name, value] : names)
-        if (ident == name) {
-            color = value;
-            return true;
-        }
-    return false;
-}
-
 std::uint32_t ColorToRGB(TColor color) {
     if (!(color & clSystemColor))
         return static_cast<std::uint32_t>(color) & 0xFFFFFFu;
     QPalette::ColorRole role = QPalette::Window;
     switch (color & 0xFF) {
-    case 8:
+    case scWindowText:
         role = QPalette::WindowText;
         break;
-    case 15:
+    case scBtnFace:
         role = QPalette::Button;
         break;
     default:
@@ -45,15 +34,6 @@ QColor ToQColor(TColor color) {
 
 TColor FromQColor(const QColor& c) {
     return static_cast<TColor>(c.red() | c.green() << 8 | c.blue() << 16);
-}
-
-TColor LayoutColor(const layout::Value& v) {
-    if (v.kind == layout::Value::Kind::Integer)
-        return static_cast<TColor>(layout::AsInt(v));
-    TColor c = 0;
-    if (!IdentToColor(layout::AsIdent(v), c))
-        throw ELayoutError("unknown colour " + v.text);
-    return c;
 }
 
 void TFont::SetName(const String& n) {
@@ -125,5 +105,15 @@ void TCanvas::LineTo(int X, int Y) {
 }
 
 TBitmap::TBitmap(int Width, int Height) : surface_(Width, Height), canvas_(surface_) {}
+
+// The longest a save waits on a pipe or a device that takes its bytes slowly:
+// the window is frozen while it waits.
+constexpr std::chrono::seconds kSaveWaitLimit{3};
+
+// The bitmap is the only graphic there is, and it is always written as BMP.
+void TPicture::SaveToFile(const String& FileName) const {
+    if (bitmap_)
+        SaveBytesToFile(FileName, gdi::encodeBmp(bitmap_->Surface()), kSaveWaitLimit);
+}
 
 } // namespace vcl

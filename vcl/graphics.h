@@ -5,7 +5,6 @@
 #include "gdi/device.h"
 #include "gdi/surface.h"
 #include "vcl/classes.h"
-#include "vcl/layout.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,11 +27,10 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
-constexpr TColor clWindowText = clSystemColor | 8;
-constexpr TColor clBtnFace = clSystemColor | 15;
-
-// The colour of a name such as clBtnFace; false for an unknown name.
-bool IdentToColor(const String& ident, TColor& color);
+// The desktop's scheme colours, by their index in the scheme.
+enum TSchemeColor { scWindowText = 8, scBtnFace = 15 };
+constexpr TColor clWindowText = clSystemColor | scWindowText;
+constexpr TColor clBtnFace = clSystemColor | scBtnFace;
 
 // The plain 0x00BBGGRR value, a scheme colour looked up in the desktop's palette.
 std::uint32_t ColorToRGB(TColor color);
@@ -40,9 +38,6 @@ std::uint32_t ColorToRGB(TColor color);
 // The colour as Qt shows it, opaque; and a Qt colour as a plain TColor.
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
-
-// The colour a layout names: a number, or a name such as clBtnFace.
-TColor LayoutColor(const layout::Value& v);
 
 struct TPoint {
     int X = 0;
@@ -60,7 +55,6 @@ inline TRect Rect(int Left, int Top, int Right, int Bottom) {
 }
 
 enum TBrushStyle { bsSolid = 0, bsClear = 1 };
-enum TPenStyle { psSolid = 0 };
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
@@ -88,28 +82,6 @@ private:
     unsigned style_ = 0;
 };
 
-// The layout's Font.* properties of a class whose font `font` returns.
-template <class C>
-layout::ClassBuilder<C>& FontProperties(layout::ClassBuilder<C>& b, TFont* (C::*font)()) {
-    using layout::Value;
-    return b
-        .Custom("Font.Name", [font](C& c, const Value& v,
-                                    layout::Reader&) { (c.*font)()->SetName(layout::AsString(v)); })
-        .Custom("Font.Height",
-                [font](C& c, const Value& v, layout::Reader&) {
-                    (c.*font)()->SetHeight(layout::AsInt(v));
-                })
-        .Custom("Font.Color", [font](C& c, const Value& v,
-                                     layout::Reader&) { (c.*font)()->SetColor(LayoutColor(v)); })
-        .FixedIdent("Font.Charset", "DEFAULT_CHARSET")
-        .Custom("Font.Style", [font](C& c, const Value& v, layout::Reader&) {
-            (c.*font)()->SetStyle(layout::AsSet(v, {{"fsBold", fsBold},
-                                                    {"fsItalic", fsItalic},
-                                                    {"fsUnderline", fsUnderline},
-                                                    {"fsStrikeOut", fsStrikeOut}}));
-        });
-}
-
 class TCanvas;
 
 class TPen {
@@ -117,7 +89,6 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     int Width() const { return 1; }
-    TPenStyle Style() const { return psSolid; }
 
 private:
     friend class TCanvas;
@@ -155,7 +126,6 @@ public:
     void Ellipse(int X1, int Y1, int X2, int Y2);
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
-    TPoint PenPos() const { return {device_.penX(), device_.penY()}; }
 
     // Called with every non-empty changed rectangle, in surface pixels.
     std::function<void(const gdi::Rect&)> OnChanged;

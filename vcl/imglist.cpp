@@ -1,6 +1,5 @@
 #include "vcl/imglist.h"
 
-#include "vcl/layout.h"
 #include "vcl/magnify.h"
 #include "vcl/resources.h"
 
@@ -16,7 +15,7 @@ TImageList::~TImageList() = default;
 void TImageList::SetImageFile(const String& name) {
     auto strip = std::make_unique<QPixmap>(ResourcePath(name));
     if (strip->isNull())
-        throw ELayoutError("cannot read the image " + name);
+        throw Exception("cannot read the image " + name);
     strip_ = std::move(strip);
 }
 
@@ -28,13 +27,6 @@ QIcon TImageList::Icon(int index) const {
     if (index < 0 || index >= Count())
         return {};
     return SharpIcon(strip_->copy(index * width_, 0, width_, height_));
-}
-
-void RegisterImageListClasses(layout::Registry& reg) {
-    layout::RegisterClass<TImageList>(reg, "TImageList", "")
-        .Int("Width", &TImageList::SetWidth)
-        .Int("Height", &TImageList::SetHeight)
-        .Str("ImageFile", &TImageList::SetImageFile);
 }
 
 } // namespace vcl

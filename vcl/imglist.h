@@ -32,9 +32,4 @@ private:
     std::unique_ptr<QPixmap> strip_;
 };
 
-namespace layout {
-class Registry;
-}
-void RegisterImageListClasses(layout::Registry& reg);
-
 } // namespace vcl

@@ -1,7 +1,5 @@
 #include "vcl/menus.h"
 
-#include "vcl/layout.h"
-
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,17 +116,6 @@ void TPopupMenu::Popup(int X, int Y) {
 
 unsigned TPopupMenu::PopupCount() {
     return popupCount;
-}
-
-void RegisterMenuClasses(layout::Registry& reg) {
-    using namespace layout;
-    RegisterClass<TMenuItem>(reg, "TMenuItem", "")
-        .Str("Caption", &TMenuItem::SetCaption)
-        .Event("OnClick", &TMenuItem::OnClick);
-    RegisterClass<TMenu>(reg, "TMenu", "");
-    RegisterClass<TMainMenu>(reg, "TMainMenu", "TMenu");
-    RegisterClass<TPopupMenu>(reg, "TPopupMenu", "TMenu")
-        .Bool("AutoPopup", &TPopupMenu::SetAutoPopup);
 }
 
 } // namespace vcl

@@ -83,9 +83,4 @@ private:
     bool autoPopup_ = true;
 };
 
-namespace layout {
-class Registry;
-}
-void RegisterMenuClasses(layout::Registry& reg);
-
 } // namespace vcl

@@ -1,5 +1,5 @@
 #pragma once
-// Where the program's own resources (layouts, glyphs, icon) are found: built
+// Where the program's own pictures (the glyphs, the icon) are found: built
 // into the executable, so it runs from any working directory.
 
 #include "rtl/sysutils.h"
@@ -10,7 +10,5 @@ namespace vcl {
 
 // The resource's path; the name may not leave the resource folder.
 QString ResourcePath(const String& name);
-// The resource's whole text; ELayoutError when there is none of that name.
-String ReadResourceText(const String& name);
 
 } // namespace vcl

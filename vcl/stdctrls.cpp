@@ -1,6 +1,5 @@
 #include "vcl/stdctrls.h"
 
-#include "vcl/layout.h"
 #include "vcl/qtbridge.h"
 
 #include <QComboBox>
@@ -114,13 +113,6 @@ void TComboBox::AddItem(const String& item) {
     Box()->addItem(Q(item));
     Box()->setCurrentIndex(-1);
     Box()->setEditText(text);
-}
-
-std::vector<String> TComboBox::Items() const {
-    std::vector<String> items;
-    for (int i = 0; i < Box()->count(); ++i)
-        items.push_back(Box()->itemText(i).toStdString());
-    return items;
 }
 
 int TComboBox::ItemIndex() const {
@@ -237,33 +229,6 @@ void TButton::Click() {
     if (TForm* form = GetParentForm(this))
         form->SetModalResult(modalResult_);
     FireEvent(OnClick, this);
-}
-
-// ---- the layout's view
-
-void RegisterStdClasses(layout::Registry& reg) {
-    using namespace layout;
-    RegisterClass<TComboBox>(reg, "TComboBox", "TWinControl")
-        .Str("Text", &TComboBox::SetText)
-        .Custom("Items", [](TComboBox& box, const Value& v, Reader& r) {
-            // Items = < item Text = '...' end ... >
-            if (v.kind != Value::Kind::Collection)
-                throw ELayoutError("expected a collection of items");
-            for (const auto& item : v.items) {
-                if (item.size() != 1 || item[0].name != "Text")
-                    r.Fail(item.empty() ? r.Line() : item[0].line,
-                           "an item of a list holds one Text and nothing else");
-                r.Apply(item[0], [&](const Value& t) { box.AddItem(AsString(t)); });
-            }
-        });
-    RegisterClass<TEdit>(reg, "TEdit", "TWinControl").Str("Text", &TEdit::SetText);
-    auto label = RegisterClass<TLabel>(reg, "TLabel", "TControl");
-    label.Str("Caption", &TLabel::SetCaption).Bool("ParentFont", &TLabel::SetParentFont);
-    FontProperties(label, &TLabel::Font);
-    RegisterClass<TButton>(reg, "TButton", "TWinControl")
-        .Str("Caption", &TButton::SetCaption)
-        .Int("ModalResult", &TButton::SetModalResult)
-        .Event("OnClick", &TButton::OnClick);
 }
 
 } // namespace vcl

@@ -24,8 +24,6 @@ public:
 
     String Text() const;
     void SetText(const String& text);
-    // The entries, as the list holds them.
-    std::vector<String> Items() const;
     void AddItem(const String& item);
     // The entry that the field shows, -1 when it shows none of them: picking
     // an entry selects it, and typing selects only an entry's exact text.
@@ -58,7 +56,6 @@ public:
     void SetCaption(const String& caption);
     // Setting any of its properties gives the label a font of its own.
     TFont* Font();
-    bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool v);
     void Loaded() override;
 
@@ -93,10 +90,5 @@ private:
     String caption_;
     TModalResult modalResult_ = mrNone;
 };
-
-namespace layout {
-class Registry;
-}
-void RegisterStdClasses(layout::Registry& reg);
 
 } // namespace vcl

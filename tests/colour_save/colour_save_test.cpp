@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <array>
@@ -55,14 +56,8 @@ void Type(QWidget* w, const QString& text) {
 
 using Customs = std::array<TColor, TColorDialog::CustomColorCount>;
 
-Customs OwnCustoms() {
-    Customs c{};
-    for (int i = 0; i < TColorDialog::CustomColorCount; ++i)
-        c[static_cast<size_t>(i)] = Form1->ColorDialog1->CustomColor(i);
-    return c;
-}
-
-// Qt's shared custom colours, as the open dialog shows them.
+// Qt's shared custom colours: what an open dialog shows, and what the
+// program keeps from a confirmed one.
 Customs QtCustoms() {
     Customs c{};
     for (int i = 0; i < TColorDialog::CustomColorCount; ++i) {
@@ -368,7 +363,6 @@ private slots:
     void colourConfirmedCancelledAndKept() {
         QCOMPARE(PenColor(), clBlack);
         QCOMPARE(Form1->ColorDialog1->Color(), clBlack);
-        QCOMPARE(Hex(OwnCustoms()), Hex(AllWhite()));
 
         // First opening: black, no custom colours; a colour typed and added.
         ColourOffer offer;
@@ -383,7 +377,8 @@ private slots:
         const TColor chosen = 0xC8A412;
         QCOMPARE(Hex(Form1->ColorDialog1->Color()), Hex(chosen));
         QCOMPARE(Hex(PenColor()), Hex(chosen));
-        const Customs kept = OwnCustoms();
+        // What the dialog kept, which every later opening offers.
+        const Customs kept = QtCustoms();
         QCOMPARE(std::count(kept.begin(), kept.end(), chosen), 1);
         QCOMPARE(std::count(kept.begin(), kept.end(), clWhite), 15);
 
@@ -407,7 +402,6 @@ private slots:
             QVERIFY2(std::count(during.begin(), during.end(), clRed) == 1, qPrintable(Hex(during)));
             QCOMPARE(Hex(Form1->ColorDialog1->Color()), Hex(chosen));
             QCOMPARE(Hex(PenColor()), Hex(chosen));
-            QCOMPARE(Hex(OwnCustoms()), Hex(kept));
             QCOMPARE(Hex(QtCustoms()), Hex(kept));
             QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
         }
@@ -418,12 +412,33 @@ private slots:
         QCOMPARE(Hex(offer.current), Hex(chosen));
         QCOMPARE(Hex(offer.customs), Hex(kept));
         QCOMPARE(Hex(PenColor()), Hex(chosen));
-        QCOMPARE(Hex(OwnCustoms()), Hex(kept));
+        QCOMPARE(Hex(QtCustoms()), Hex(kept));
 
         // Back to black through the dialog, for the tests that follow.
         RunAnswering<QColorDialog>(ChooseBarva,
                                    AnswerColour(offer, "#000000", false, Then::Confirm, nullptr));
         QCOMPARE(PenColor(), clBlack);
+    }
+
+    // The save dialog adjusts three parts of Qt's own file dialog, which Qt
+    // offers no public way to reach and which the program finds by the names
+    // Qt gives them (AdjustQtSaveDialog in vcl/dialogs.cpp). A Qt release
+    // that renames them fails here, by name, instead of quietly showing Qt's
+    // own type list.
+    void saveDialogHasThePartsTheProgramAdjusts() {
+        QStringList missing{"no save dialog"};
+        RunAnswering<QFileDialog>(ClickSaveButton, [&missing](QFileDialog& d) {
+            missing.clear();
+            if (!d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                missing << "the type list (QComboBox fileTypeCombo)";
+            if (!d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                missing << "the name field (QLineEdit fileNameEdit)";
+            if (!d.findChild<QTreeView*>(QStringLiteral("treeView")))
+                missing << "the file list (QTreeView treeView)";
+            d.reject();
+        });
+        QVERIFY2(missing.isEmpty(), qPrintable("Qt's file dialog has moved " + missing.join(", ") +
+                                               ": update AdjustQtSaveDialog in vcl/dialogs.cpp"));
     }
 
     void saveDialogOffersItsSettings() {
@@ -524,8 +539,12 @@ private slots:
     }
 
     void previewShowsTheNamedPicture() {
-        // keep.bmp, left by the test above, is offered; a copy named as an
-        // icon is still a bitmap; a name of no file shows nothing.
+        // keep.bmp, saved last, is offered; a copy named as an icon is still
+        // a bitmap; a name of no file shows nothing.
+        SaveOffer saved;
+        RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(saved, In("keep.bmp")));
+        QVERIFY(QFile::exists(In("keep.bmp")));
+        QFile::remove(In("copy.ico"));
         QVERIFY(QFile::copy(In("keep.bmp"), In("copy.ico")));
         QFile text(In("notes.bmp"));
         QVERIFY(text.open(QIODevice::WriteOnly));

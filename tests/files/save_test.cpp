@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,12 +28,18 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
 
 namespace {
+
+// How long a pipe may take the bytes: short, so that a test of a reader that
+// stalls does not wait out the program's three seconds.
+constexpr std::chrono::milliseconds kWait = 300ms;
 
 class TempDir {
 public:
@@ -123,7 +132,7 @@ std::string inChild(const std::function<std::string()>& body) {
 // What SaveBytesToFile raised, as "class: message".
 std::string saveReport(const std::string& path, const Bytes& bytes) {
     try {
-        vcl::SaveBytesToFile(path, bytes);
+        vcl::SaveBytesToFile(path, bytes, kWait);
         return "saved";
     } catch (const vcl::EFCreateError& e) {
         return "EFCreateError: " + e.Message();
@@ -145,7 +154,7 @@ TEST(SaveBytesToFile, NewFileHoldsTheBytesWithUmaskMode) {
     TempDir dir;
     const UmaskScope mask(027);
     const Bytes bytes = payload();
-    vcl::SaveBytesToFile(dir / "picture.bmp", bytes);
+    vcl::SaveBytesToFile(dir / "picture.bmp", bytes, kWait);
     EXPECT_EQ(readFile(dir / "picture.bmp"), bytes);
     EXPECT_EQ(modeOf(dir / "picture.bmp") & 07777, 0640u);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
@@ -157,13 +166,13 @@ TEST(SaveBytesToFile, ReplacingKeepsPermissionBitsAndLeavesNoScratchFile) {
     writePlain(target, "an older and longer picture than the new one is");
     ::chmod(target.c_str(), 0604);
     const Bytes bytes = bytesOf("new");
-    vcl::SaveBytesToFile(target, bytes);
+    vcl::SaveBytesToFile(target, bytes, kWait);
     EXPECT_EQ(readFile(target), bytes);
     EXPECT_EQ(modeOf(target) & 07777, 0604u);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"old.bmp"});
 
     // An empty picture replaces too.
-    vcl::SaveBytesToFile(target, {});
+    vcl::SaveBytesToFile(target, {}, kWait);
     EXPECT_EQ(readFile(target), Bytes{});
 }
 
@@ -200,7 +209,7 @@ TEST(SaveBytesToFile, SymbolicLinksAreWrittenThrough) {
             ::chmod((dir / c.file).c_str(), 0640);
         }
         const Bytes bytes = bytesOf(std::string("new picture via ") + c.what);
-        vcl::SaveBytesToFile(dir / c.name, bytes);
+        vcl::SaveBytesToFile(dir / c.name, bytes, kWait);
         EXPECT_EQ(readFile(dir / c.file), bytes);
         for (const auto& [name, contents] : c.links) {
             EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
@@ -242,7 +251,7 @@ TEST(SaveBytesToFile, CannotCreateNamesThePathAndTheCause) {
     for (const CreateCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / c.name;
-        const rtl::WriteResult result = rtl::writeFileSafely(path, payload());
+        const rtl::WriteResult result = rtl::writeFileSafely(path, payload(), kWait);
         EXPECT_EQ(result.stage, rtl::WriteStage::Create);
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(saveReport(path, payload()),
@@ -322,7 +331,7 @@ TEST(SaveBytesToFile, WriteFailingPartWayLosesNothing) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{1000, 1000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            const rtl::WriteResult result = rtl::writeFileSafely(target, payload(4099));
+            const rtl::WriteResult result = rtl::writeFileSafely(target, payload(4099), kWait);
             return std::to_string(static_cast<int>(result.stage)) + " " +
                    std::to_string(result.error) + " " + saveReport(target, payload(4099));
         });
@@ -346,7 +355,7 @@ TEST(SaveBytesToFile, PipeGetsTheBytesAndStaysAPipe) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const Bytes bytes = payload(3001);
-    vcl::SaveBytesToFile(fifo, bytes);
+    vcl::SaveBytesToFile(fifo, bytes, kWait);
     Bytes received(bytes.size() + 1);
     const ssize_t n = ::read(reader, received.data(), received.size());
     ::close(reader);
@@ -387,6 +396,20 @@ public:
         fs::create_hard_link(root_ / existing, root_ / name);
         return *this;
     }
+    // Entries added to the access ACL with setfacl, or to a folder's default
+    // ACL with `dflt`.
+    const Tree& acl(const std::string& name, const std::string& entries, bool dflt = false) const {
+        const std::string command = std::string("setfacl ") + (dflt ? "-d " : "") + "-m '" +
+                                    entries + "' '" + (root_ / name).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return *this;
+    }
+    const Tree& attribute(const std::string& name, const std::string& key,
+                          const std::string& value) const {
+        EXPECT_EQ(::setxattr((root_ / name).c_str(), key.c_str(), value.data(), value.size(), 0), 0)
+            << name << " " << key;
+        return *this;
+    }
 
 private:
     const Tree& own(const std::string& name, mode_t mode, uid_t uid, gid_t gid) const {
@@ -397,9 +420,53 @@ private:
     fs::path root_;
 };
 
+// An ACL as getfacl writes it, from the attribute's bytes: a version word,
+// then (tag, permissions, id) for each entry.
+std::string describeAcl(const std::string& raw) {
+    std::string text;
+    for (std::size_t at = 4; at + 8 <= raw.size(); at += 8) {
+        auto word = [&](std::size_t offset, int size) {
+            std::uint32_t v = 0;
+            for (int k = size - 1; k >= 0; --k)
+                v = v << 8 |
+                    static_cast<std::uint8_t>(raw[at + offset + static_cast<std::size_t>(k)]);
+            return v;
+        };
+        const std::uint32_t tag = word(0, 2), perm = word(2, 2), id = word(4, 4);
+        const char* kind = tag <= 2 ? "u" : tag <= 8 ? "g" : tag == 0x10 ? "m" : "o";
+        const bool named = tag == 2 || tag == 8;
+        text += std::string(text.empty() ? "" : ",") + kind + ":" +
+                (named ? std::to_string(id) : "") + ":" + (perm & 4 ? "r" : "-") +
+                (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
+    }
+    return text;
+}
+
+// A file's ACLs and other extended attributes, as " name=value" each.
+std::string describeAttributes(const fs::path& path) {
+    char list[4096];
+    const ssize_t size = ::llistxattr(path.c_str(), list, sizeof list);
+    std::string text;
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(list + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        char value[4096];
+        const ssize_t n = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+        const std::string raw(value, n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (name == "system.posix_acl_access")
+            text += " acl " + describeAcl(raw);
+        else if (name == "system.posix_acl_default")
+            text += " default " + describeAcl(raw);
+        else
+            text += " " + name + "=" + raw;
+    }
+    return text;
+}
+
 // Everything under `root` as "relative path" -> "kind mode owner ...", with a
-// file's content told as "old", "new" or its size, so one comparison covers
-// bytes, links, owners, modes and any file left behind.
+// file's content told as "old", "new" or its size, and its ACLs and other
+// extended attributes, so one comparison covers bytes, links, owners, modes,
+// access and any file left behind.
 std::map<std::string, std::string> describeTree(const fs::path& root, const Bytes& newBytes) {
     std::map<std::string, std::string> tree;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -423,6 +490,8 @@ std::map<std::string, std::string> describeTree(const fs::path& root, const Byte
                     : bytes == newBytes                 ? "new"
                                                         : std::to_string(bytes.size()) + " bytes");
         }
+        if (!S_ISLNK(st.st_mode))
+            text += describeAttributes(e.path());
         tree[e.path().lexically_relative(root).string()] = text;
     }
     return tree;
@@ -535,6 +604,69 @@ TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
          "mine/pic.bmp",
          nullptr,
          {{"mine", mine}, {"mine/pic.bmp", "file 0664 65533:65534 x1 new"}}},
+        {"another user's link to a folder in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("shared/adl", "../mine", kOtherUser);
+         },
+         "shared/adl/precious.bmp",
+         "Permission denied",
+         {{"shared", shared},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"shared/adl", "link 65533 -> ../mine"}}},
+        {"our own link to a folder in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("shared/adl", "../mine", kUser);
+         },
+         "shared/adl/precious.bmp",
+         nullptr,
+         {{"shared", shared},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 new"},
+          {"shared/adl", "link 65534 -> ../mine"}}},
+        {"a file that denies another user",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
+             t.acl("mine/pic.bmp", "u:65533:---");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp",
+           "file 0644 " + user + " x1 new acl u::rw-,u:65533:---,g::r--,m::r--,o::r--"}}},
+        {"a private file shared with one other user",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0600, kUser, kGroup);
+             t.acl("mine/pic.bmp", "u:65533:rw-");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp",
+           "file 0660 " + user + " x1 new acl u::rw-,u:65533:rw-,g::---,m::rw-,o::---"}}},
+        {"a private file in a folder whose default ACL lets another user in",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0600, kUser, kGroup);
+             t.acl("mine", "u:65533:rwx", true);
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine + " default u::rwx,u:65533:rwx,g::r-x,m::rwx,o::r-x"},
+          {"mine/pic.bmp", "file 0600 " + user + " x1 new"}}},
+        {"a file with extended attributes of its own",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0640, kUser, kGroup);
+             t.attribute("mine/pic.bmp", "user.note", "kept")
+                 .attribute("mine/pic.bmp", "user.origin", "camera");
+         },
+         "mine/pic.bmp",
+         nullptr,
+         {{"mine", mine},
+          {"mine/pic.bmp", "file 0640 " + user + " x1 new user.note=kept user.origin=camera"}}},
     };
 
     const Bytes bytes = payload();
@@ -561,14 +693,21 @@ TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
 // with a write error; neither waits for ever nor lets SIGPIPE end the
 // program. The bytes are more than the pipe holds.
 TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
+    enum class Reader {
+        Idle,     // takes nothing
+        Leaves,   // closes its end once the pipe is full
+        Trickles, // takes a little, never waiting as long as the limit, for ever
+    };
     struct ReaderCase {
         const char* what;
-        bool leaves; // the reader closes its end once the pipe is full
+        Reader reader;
         int error;
     };
     const ReaderCase cases[] = {
-        {"a reader that takes nothing", false, ETIMEDOUT},
-        {"a reader that leaves", true, EPIPE},
+        {"a reader that takes nothing", Reader::Idle, ETIMEDOUT},
+        {"a reader that leaves", Reader::Leaves, EPIPE},
+        // 1 MiB at this pace would take 25 s: the limit is on the whole write.
+        {"a reader that takes a little at a time", Reader::Trickles, ETIMEDOUT},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -580,8 +719,9 @@ TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
             const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
             if (reader < 0)
                 return std::string("cannot open the reading end");
+            std::atomic<bool> saved{false};
             std::thread leaving;
-            if (c.leaves)
+            if (c.reader == Reader::Leaves)
                 leaving = std::thread([reader] {
                     const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
                     int held = 0;
@@ -589,7 +729,18 @@ TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     ::close(reader);
                 });
-            const rtl::WriteResult result = rtl::writeFileSafely(fifo, payload(1 << 20));
+            if (c.reader == Reader::Trickles)
+                leaving = std::thread([reader, &saved] {
+                    char bite[4096];
+                    while (!saved) {
+                        const ssize_t ignored = ::read(reader, bite, sizeof bite);
+                        (void)ignored;
+                        std::this_thread::sleep_for(kWait / 3);
+                    }
+                    ::close(reader);
+                });
+            const rtl::WriteResult result = rtl::writeFileSafely(fifo, payload(1 << 20), kWait);
+            saved = true;
             if (leaving.joinable())
                 leaving.join();
             else
@@ -666,3 +817,169 @@ TEST(SaveBytesToFile, KilledBeforeTheRenameLeavesOnlyTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+// A small ext2 file system, which cannot reserve space ahead, mounted for one
+// test: through a loop device, or through fuse2fs where the kernel allows no
+// loop mount. The names are the test's own folder's, so quoting is enough.
+class Ext2Disk {
+public:
+    explicit Ext2Disk(const TempDir& dir) : image_(dir / "disk.img"), root_(dir / "disk") {
+        fs::create_directory(root_);
+        std::ofstream(image_).close();
+        fs::resize_file(image_, 4 << 20);
+        // 1 KiB blocks and nothing kept back for root: every block is the user's.
+        if (run("mkfs.ext2 -q -F -b 1024 -m 0 '" + image_ + "' >/dev/null 2>&1") != 0) {
+            problem_ = "mkfs.ext2 (e2fsprogs) cannot make the file system";
+            return;
+        }
+        if (run("mount -o loop '" + image_ + "' '" + root_ + "' >/dev/null 2>&1") == 0 ||
+            run("fuse2fs -o allow_other,default_permissions '" + image_ + "' '" + root_ +
+                "' >/dev/null 2>&1") == 0)
+            mounted_ = true;
+        else
+            problem_ = "neither a loop mount nor fuse2fs can mount an ext2 image here";
+    }
+    ~Ext2Disk() {
+        if (mounted_)
+            run("umount '" + root_ + "'");
+    }
+    Ext2Disk(const Ext2Disk&) = delete;
+    Ext2Disk& operator=(const Ext2Disk&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    std::string operator/(const std::string& name) const { return root_ + "/" + name; }
+    const std::string& root() const { return root_; }
+
+    // Takes every free block, as root.
+    void fill() const {
+        const int fd = ::open((*this / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const Bytes chunk(4096, 0x5A);
+        while (::write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        const Bytes byte(1, 0x5A);
+        while (::write(fd, byte.data(), 1) > 0) {
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+
+private:
+    std::string image_;
+    std::string root_;
+    bool mounted_ = false;
+    std::string problem_;
+};
+
+} // namespace
+
+// Where space cannot be reserved ahead (ext2 here; some network and FUSE file
+// systems too), a picture written over the old one in place must not find the
+// disk full half way: it fails before the old file is touched.
+TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system and to play an ordinary user";
+    struct DiskCase {
+        const char* what;
+        bool secondName; // a hard link, so that the file is written in place
+        std::size_t newSize;
+        bool full;
+        bool saved;
+    };
+    const DiskCase cases[] = {
+        {"a larger picture in place on a full disk", true, 300001, true, false},
+        {"a larger picture through a new file on a full disk", false, 300001, true, false},
+        {"a smaller picture in place on a full disk", true, 150001, true, true},
+        {"a larger picture in place with room", true, 300001, false, true},
+    };
+    for (const DiskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        const Ext2Disk disk(dir);
+        if (!disk.problem().empty())
+            GTEST_SKIP() << disk.problem();
+        ASSERT_EQ(::chown(disk.root().c_str(), kUser, kGroup), 0);
+        const std::string target = disk / "picture.bmp";
+        const Bytes old = payload(200001);
+        {
+            std::ofstream out(target, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(old.data()),
+                      static_cast<std::streamsize>(old.size()));
+        }
+        ASSERT_EQ(::chown(target.c_str(), kUser, kGroup), 0);
+        std::set<std::string> names{"lost+found", "picture.bmp"};
+        if (c.secondName) {
+            fs::create_hard_link(target, disk / "second.bmp");
+            names.insert("second.bmp");
+        }
+        if (c.full) {
+            disk.fill();
+            names.insert("filler");
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+        const Bytes bytes = payload(c.newSize);
+        const std::string report = inChild([&] {
+            ::alarm(10);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                return std::string("cannot become an ordinary user");
+            return saveReport(target, bytes);
+        });
+        EXPECT_EQ(report, c.saved ? "saved" : "EWriteError: Stream write error");
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        for (const std::string name : {"picture.bmp", "second.bmp"})
+            if (names.count(name)) {
+                EXPECT_EQ(readFile(disk / name), c.saved ? bytes : old) << name;
+            }
+        EXPECT_EQ(after.st_nlink, c.secondName ? 2u : 1u);
+        EXPECT_EQ(after.st_uid, kUser);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        if (!c.saved) { // not even touched
+            EXPECT_TRUE(after.st_ino == before.st_ino &&
+                        after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                        after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                        after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+        }
+        EXPECT_EQ(entries(disk.root()), names);
+    }
+}
+
+// An attribute the new file could not be given (a file capability needs a
+// right the user lacks) means the file is written in place: same file, new
+// bytes, never a replacement that drops what it could not copy.
+TEST(SaveBytesToFile, AttributesThatCannotBeCopiedMeanWritingInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set a file capability and to play an ordinary user";
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    Tree(dir.path()).folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
+    const std::string path = dir / "mine/pic.bmp";
+    // Revision 2, no flags; CAP_NET_RAW (13) permitted.
+    const std::uint8_t capability[20] = {0, 0, 0, 2, 0, 0x20, 0, 0};
+    if (::setxattr(path.c_str(), "security.capability", capability, sizeof capability, 0) != 0)
+        GTEST_SKIP() << "file capabilities cannot be set here: " << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const Bytes bytes = payload();
+    const std::string report = inChild([&] {
+        ::alarm(10);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+            return std::string("cannot become an ordinary user");
+        return saveReport(path, bytes);
+    });
+    EXPECT_EQ(report, "saved");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(entries(dir / "mine"), std::set<std::string>{"pic.bmp"});
+}

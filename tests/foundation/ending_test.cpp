@@ -8,7 +8,7 @@
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
 #include "vcl/application.h"
-#include "vcl/registry.h"
+#include "vcl/imglist.h"
 #include "vcl/runtime.h"
 
 #include <QAction>
@@ -26,16 +26,12 @@ using namespace vcl;
 
 namespace {
 
-// A window whose layout names a class that does not exist.
+// A window that cannot be made: its glyph strip is not built into the program.
 class BrokenForm : public TForm {
 public:
     explicit BrokenForm(TComponent* AOwner) : TForm(AOwner) {
-        ReadFormLayoutText(*this, "TBrokenForm", "broken.layout",
-                           "object Broken: TBrokenForm\n"
-                           "  Caption = 'Broken'\n"
-                           "  object Thing1: TThing\n"
-                           "  end\n"
-                           "end\n");
+        auto* images = new TImageList(this);
+        images->SetImageFile("missing.xpm");
     }
 };
 
@@ -116,13 +112,13 @@ private slots:
         QVERIFY2(o.code == 0, qPrintable(QString::number(o.code) + ": " + o.err));
     }
 
-    void brokenLayoutStopsStartUp() {
+    void windowThatCannotBeMadeStopsStartUp() {
         const Outcome o = Start(QCoreApplication::applicationFilePath(), {"--road", "broken"},
                                 QProcessEnvironment::systemEnvironment());
         QVERIFY(o.finished);
         QCOMPARE(o.status, QProcess::NormalExit);
         QCOMPARE(o.code, 1);
-        QVERIFY2(o.err.contains("broken.layout:3: unknown class TThing"), qPrintable(o.err));
+        QVERIFY2(o.err.contains("cannot read the image missing.xpm"), qPrintable(o.err));
     }
 
     void noDisplayIsSaidInOneLine_data() {

@@ -8,7 +8,6 @@
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
 #include "vcl/application.h"
-#include "vcl/registry.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -69,64 +68,46 @@ Seen WatchBoxes(const std::function<void()>& run, Qt::Key key = Qt::Key_Escape) 
     return Watch().CloseBoxesWith(key).Run(run);
 }
 
-// Fires the component's event the way the platform does, and tells by what
-// follows whether `handler` ran: empty when it did, otherwise what happened.
-QString RunsHandler(TComponent* c, const QString& event, const QString& handler) {
-    static int moves = 0;
-    if (TMouseMoveEvent* move = support::MouseMoveEvent(c, event)) {
-        if (handler != "Image1MouseMove")
-            return "no check for " + handler;
-        const int x = 100 + ++moves, y = 7; // a position not shown before
-        FireEvent(*move, c, TShiftState(), x, y);
-        const QString want = QStringLiteral("[%1, %2]").arg(x).arg(y);
-        return PanelText() == want ? QString() : "the status bar shows " + PanelText();
-    }
-    if (TMouseEvent* down = support::MouseEvent(c, event)) {
-        if (handler != "Image1MouseDown")
-            return "no check for " + handler;
-        // The left button asks for a shape (closed here at once), the right
-        // one opens the context menu at the pressed point.
-        const Seen left = Watch()
-                              .Expect([](QWidget* w) { return w == Form2->Window(); },
-                                      [](QWidget*) { Form2->Window()->close(); })
-                              .Run([&] { FireEvent(*down, c, mbLeft, TShiftState(), 300, 200); });
-        if (left.dialogs != 1 || !left.boxes.isEmpty() || !left.others.isEmpty())
-            return "the left button did not bring up the shape dialog alone";
-        const Seen right =
-            WatchPopups([&] { FireEvent(*down, c, mbRight, TShiftState(), 301, 203); });
-        const TPoint at = Form1->Image1->ClientToScreen(Point(301, 203));
-        if (right.menus != 1 || right.menuAt != QPoint(at.X, at.Y))
-            return "the right button did not open the context menu at the point";
-        return {};
-    }
-    TNotifyEvent* notify = support::NotifyEvent(c, event);
-    if (!notify)
-        return "no event " + event;
-    auto fire = [&] { FireEvent(*notify, c); };
-    if (handler == "FormCreate" || handler == "Novy1Click") {
-        PaintPixel(5, 7);
-        fire();
-        return AllPixels(gdi::kWhite) ? QString() : "the picture is not cleared";
-    }
-    // The two commands with a common dialog: the dialog comes up, Esc.
-    const auto escape = [](QWidget& d) { QTest::keyClick(&d, Qt::Key_Escape); };
-    if (handler == "Uloit1Click") {
-        const Seen seen = Watch().Expect<QFileDialog>(escape).Run(fire);
-        return seen.dialogs == 1 && seen.others.isEmpty() ? QString() : "no save dialog";
-    }
-    if (handler == "Barva1Click") {
-        const Seen seen = Watch().Expect<QColorDialog>(escape).Run(fire);
-        return seen.dialogs == 1 && seen.others.isEmpty() ? QString() : "no colour dialog";
-    }
-    if (handler == "est1Click") {
-        const Seen seen = WatchBoxes(fire);
-        return seen.BoxTexts() == QStringList{"Jenom test"} ? QString() : "no test message";
-    }
-    if (handler == "N71Click") {
-        fire();
-        return Application->Terminated() ? QString() : "the application goes on";
-    }
-    return "no check for " + handler;
+// What a handler of the main window does, told by what follows a firing:
+// empty when it did it, otherwise what happened instead.
+QString Clears(const std::function<void()>& fire) {
+    PaintPixel(5, 7);
+    fire();
+    return AllPixels(gdi::kWhite) ? QString() : "the picture is not cleared";
+}
+
+template <class Dialog> QString OpensDialog(const std::function<void()>& fire) {
+    const Seen seen =
+        Watch().Expect<Dialog>([](QWidget& d) { QTest::keyClick(&d, Qt::Key_Escape); }).Run(fire);
+    return seen.dialogs == 1 && seen.others.isEmpty() ? QString() : "no dialog of its kind";
+}
+
+QString ShowsTestMessage(const std::function<void()>& fire) {
+    const Seen seen = WatchBoxes(fire);
+    return seen.BoxTexts() == QStringList{"Jenom test"} ? QString() : "no test message";
+}
+
+QString ShowsReadout(const TMouseMoveEvent& move, TObject* sender, int x) {
+    FireEvent(move, sender, TShiftState(), x, 7);
+    const QString want = QStringLiteral("[%1, 7]").arg(x);
+    return PanelText() == want ? QString() : "the status bar shows " + PanelText();
+}
+
+// The left button asks for a shape (closed here at once), the right one
+// opens the context menu at the pressed point.
+QString AsksShapeOrOpensMenu(const TMouseEvent& down) {
+    TImage* c = Form1->Image1;
+    const Seen left = Watch()
+                          .Expect([](QWidget* w) { return w == Form2->Window(); },
+                                  [](QWidget*) { Form2->Window()->close(); })
+                          .Run([&] { FireEvent(down, c, mbLeft, TShiftState(), 300, 200); });
+    if (left.dialogs != 1 || !left.boxes.isEmpty() || !left.others.isEmpty())
+        return "the left button did not bring up the shape dialog alone";
+    const Seen right = WatchPopups([&] { FireEvent(down, c, mbRight, TShiftState(), 301, 203); });
+    const TPoint at = Form1->Image1->ClientToScreen(Point(301, 203));
+    if (right.menus != 1 || right.menuAt != QPoint(at.X, at.Y))
+        return "the right button did not open the context menu at the point";
+    return {};
 }
 
 } // namespace
@@ -488,39 +469,54 @@ private slots:
         QCOMPARE(QString::fromStdString(Application->Title()), file.section('.', 0, 0).toLower());
     }
 
-    // Last: its "&Konec" row ends the application.
+    // Each event of the layout runs its handler. (N71's "&Konec" ends the
+    // application: tests/foundation/ending_test.cpp runs it in a process of
+    // its own.)
     void layoutBindsEveryEventOfTheTable() {
+        TForm1* f = Form1;
+        const auto notify = [](TNotifyEvent& e, TObject* sender) {
+            return [&e, sender] { FireEvent(e, sender); };
+        };
         const struct {
-            QString component, event, handler;
+            QString event;
+            std::function<QString()> runs;
         } table[] = {
-            {"Form1", "OnCreate", "FormCreate"},
-            {"Form1", "OnMouseMove", "Image1MouseMove"},
-            {"Image1", "OnMouseDown", "Image1MouseDown"},
-            {"Image1", "OnMouseMove", "Image1MouseMove"},
-            {"ToolButton1", "OnClick", "Novy1Click"},
-            {"ToolButton2", "OnClick", "Uloit1Click"},
-            {"Novy1", "OnClick", "FormCreate"},
-            {"Uloit1", "OnClick", "Uloit1Click"},
-            {"Barva1", "OnClick", "Barva1Click"},
-            {"est11", "OnClick", "est1Click"},
-            {"est21", "OnClick", "est1Click"},
-            {"est31", "OnClick", "est1Click"},
-            {"N71", "OnClick", "N71Click"},
+            {"Form1.OnCreate", [&] { return Clears(notify(f->OnCreate, f)); }},
+            {"Form1.OnMouseMove", [&] { return ShowsReadout(f->OnMouseMove, f, 101); }},
+            {"Image1.OnMouseDown", [&] { return AsksShapeOrOpensMenu(f->Image1->OnMouseDown); }},
+            {"Image1.OnMouseMove",
+             [&] { return ShowsReadout(f->Image1->OnMouseMove, f->Image1, 102); }},
+            {"ToolButton1.OnClick",
+             [&] { return Clears(notify(f->ToolButton1->OnClick, f->ToolButton1)); }},
+            {"ToolButton2.OnClick",
+             [&] {
+                 return OpensDialog<QFileDialog>(notify(f->ToolButton2->OnClick, f->ToolButton2));
+             }},
+            {"Novy1.OnClick", [&] { return Clears(notify(f->Novy1->OnClick, f->Novy1)); }},
+            {"Uloit1.OnClick",
+             [&] { return OpensDialog<QFileDialog>(notify(f->Uloit1->OnClick, f->Uloit1)); }},
+            {"Barva1.OnClick",
+             [&] { return OpensDialog<QColorDialog>(notify(f->Barva1->OnClick, f->Barva1)); }},
+            {"est11.OnClick",
+             [&] { return ShowsTestMessage(notify(f->est11->OnClick, f->est11)); }},
+            {"est21.OnClick",
+             [&] { return ShowsTestMessage(notify(f->est21->OnClick, f->est21)); }},
+            {"est31.OnClick",
+             [&] { return ShowsTestMessage(notify(f->est31->OnClick, f->est31)); }},
         };
         // These events are set, and no other.
-        QStringList set;
+        QStringList set{"N71.OnClick"};
         for (const auto& row : table)
-            set << row.component + "." + row.event;
+            set << row.event;
         set.sort();
-        QCOMPARE(support::SetEvents(*Form1), set);
-        // Each runs its handler.
+        QCOMPARE(support::SetEvents({f, f->MainMenu1, f->Soubor1, f->Novy1, f->Uloit1, f->N71,
+                                     f->Image1, f->StatusBar1, f->SavePictureDialog1, f->Barva1,
+                                     f->ColorDialog1, f->ImageList1, f->ToolBar1, f->ToolButton1,
+                                     f->ToolButton2, f->PopupMenu1, f->est11, f->est21, f->est31}),
+                 set);
         for (const auto& row : table) {
-            TComponent* c = row.component == "Form1"
-                                ? Form1
-                                : Form1->FindComponent(row.component.toStdString());
-            QVERIFY2(c, qPrintable(row.component));
-            const QString failed = RunsHandler(c, row.event, row.handler);
-            QVERIFY2(failed.isEmpty(), qPrintable(row.component + "." + row.event + ": " + failed));
+            const QString failed = row.runs();
+            QVERIFY2(failed.isEmpty(), qPrintable(row.event + ": " + failed));
         }
     }
 };
@@ -534,16 +530,11 @@ public:
         throw EConvertError("'x' is not a valid integer value");
     }
     explicit FailingForm(TComponent* AOwner) : TForm(AOwner) {
-        RegisterField("Image1", Image1);
-        RegisterHandler("FormCreate", &FailingForm::FormCreate);
-        ReadFormLayoutText(*this, "TFailingForm", "failing.layout",
-                           "object Failing: TFailingForm\n"
-                           "  OnCreate = FormCreate\n"
-                           "  object Image1: TImage\n"
-                           "    Width = 7\n"
-                           "    Height = 5\n"
-                           "  end\n"
-                           "end\n");
+        OnCreate = Bind(this, &FailingForm::FormCreate);
+        Image1 = new TImage(this);
+        AcceptChild(Image1);
+        Image1->SetBounds(0, 0, 7, 5);
+        Loaded();
     }
 };
 

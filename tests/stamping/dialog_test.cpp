@@ -113,8 +113,10 @@ private slots:
         }
         QCOMPARE(ComboText(), QString("Objekty"));
         QCOMPARE(Form2->ComboBox1->ItemIndex(), -1);
-        QCOMPARE(Form2->ComboBox1->Items(),
-                 (std::vector<String>{"Kruh/Elipsa", "Čtverec/Obdélník", "Čára"}));
+        QStringList items;
+        for (int i = 0; i < Combo()->count(); ++i)
+            items << Combo()->itemText(i);
+        QCOMPARE(items, (QStringList{"Kruh/Elipsa", "Čtverec/Obdélník", "Čára"}));
         QVERIFY(Combo()->isEditable());
         QCOMPARE(Text(Form2->Edit1), QString());
         QCOMPARE(Text(Form2->Edit2), QString());
@@ -140,7 +142,9 @@ private slots:
 
         // One event set: Ok's click, running the Ok rule, which with nothing
         // picked takes the result back.
-        QCOMPARE(support::SetEvents(*Form2), QStringList{"Button1.OnClick"});
+        QCOMPARE(support::SetEvents({Form2, Form2->ComboBox1, Form2->Button1, Form2->Label1,
+                                     Form2->Edit1, Form2->Label2, Form2->Edit2, Form2->Button2}),
+                 QStringList{"Button1.OnClick"});
         Form2->SetModalResult(mrOk);
         FireEvent(Form2->Button1->OnClick, Form2->Button1);
         QCOMPARE(Form2->ModalResult(), mrNone);

@@ -55,10 +55,12 @@ inline QLineEdit* Field(vcl::TEdit* edit) {
 // The name of the dialog's control that has the keyboard focus.
 inline QString Focused() {
     QWidget* f = QApplication::focusWidget();
-    for (int i = 0; f && i < Form2->ComponentCount(); ++i)
-        if (auto* c = dynamic_cast<vcl::TControl*>(Form2->Components(i)))
-            if (c->Handle() == f || c->Handle()->isAncestorOf(f))
-                return QString::fromStdString(c->Name());
+    const vcl::TControl* controls[] = {Form2->ComboBox1, Form2->Button1, Form2->Label1,
+                                       Form2->Edit1,     Form2->Label2,  Form2->Edit2,
+                                       Form2->Button2};
+    for (const vcl::TControl* c : controls)
+        if (f && (c->Handle() == f || c->Handle()->isAncestorOf(f)))
+            return QString::fromStdString(c->Name());
     return f ? "elsewhere" : "none";
 }
 

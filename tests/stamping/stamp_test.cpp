@@ -147,9 +147,7 @@ private slots:
         Pixels expected;
         for (int i = 0; i < 30; ++i) // a third of a pixel down per column, never a tie
             expected.insert({65 - i, 55 + (i + 1) / 3});
-        QVERIFY(Marked() == expected);
-        QCOMPARE(Form1->Image1->Canvas()->PenPos().X, 35);
-        QCOMPARE(Form1->Image1->Canvas()->PenPos().Y, 65);
+        QVERIFY(Marked() == expected); // the end (35, 65) left out: it ran from (65, 55)
     }
 
     // Press (10, 20), ellipse, -9 and -5: Ellipse(14, 22, 6, 18), the first

@@ -39,7 +39,7 @@ TMouseMoveEvent* MouseMoveEvent(TComponent* c, const QString& event) {
     return control && event == "OnMouseMove" ? &control->OnMouseMove : nullptr;
 }
 
-QStringList SetEvents(TForm& form) {
+QStringList SetEvents(const std::vector<TComponent*>& components) {
     QStringList set;
     auto note = [&set](TComponent* c) {
         const QString name = QString::fromStdString(c->Name());
@@ -52,9 +52,8 @@ QStringList SetEvents(TForm& form) {
         if (const TMouseMoveEvent* event = MouseMoveEvent(c, "OnMouseMove"); event && *event)
             set << name + ".OnMouseMove";
     };
-    note(&form);
-    for (int i = 0; i < form.ComponentCount(); ++i)
-        note(form.Components(i));
+    for (TComponent* c : components)
+        note(c);
     set.sort();
     return set;
 }

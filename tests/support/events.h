@@ -1,11 +1,13 @@
 #pragma once
 // The events of a window's components as the program sets them, looked up
-// by their names in a layout.
+// by their names.
 
 #include "vcl/forms.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace support {
 
@@ -15,8 +17,8 @@ vcl::TNotifyEvent* NotifyEvent(vcl::TComponent* c, const QString& event);
 vcl::TMouseEvent* MouseEvent(vcl::TComponent* c, const QString& event);
 vcl::TMouseMoveEvent* MouseMoveEvent(vcl::TComponent* c, const QString& event);
 
-// Every event of the window and its components that holds a handler, as
-// "Component.Event" (the window's own under its name), sorted.
-QStringList SetEvents(vcl::TForm& form);
+// Every event of the components (a window and its parts) that holds a
+// handler, as "Component.Event", sorted.
+QStringList SetEvents(const std::vector<vcl::TComponent*>& components);
 
 } // namespace support

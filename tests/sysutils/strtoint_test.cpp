@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-using vcl::String;
+using rtl::String;
 
 namespace {
 
 std::optional<std::int32_t> convert(const String& text) {
     try {
-        return vcl::StrToInt(text);
-    } catch (const vcl::EConvertError&) {
+        return rtl::StrToInt(text);
+    } catch (const rtl::EConvertError&) {
         return std::nullopt;
     }
 }
@@ -103,23 +103,23 @@ TEST(StrToInt, EmbeddedNulIsNotTheEnd) {
 TEST(StrToInt, MessageQuotesTheWholeText) {
     for (const String text : {"12a", "", "  42 ", "'", "$100000000", "Čára"}) {
         try {
-            vcl::StrToInt(text);
+            rtl::StrToInt(text);
             ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const vcl::EConvertError& e) {
+        } catch (const rtl::EConvertError& e) {
             EXPECT_EQ(e.Message(), "'" + text + "' is not a valid integer value");
         }
     }
 }
 
 TEST(StrToInt, ConvertErrorIsAnException) {
-    EXPECT_THROW(vcl::StrToInt("x"), vcl::Exception);
+    EXPECT_THROW(rtl::StrToInt("x"), rtl::Exception);
 }
 
 TEST(IntToStr, RoundTripsThroughStrToInt) {
     for (const std::int32_t v : {0, 7, -7, 1000, INT32_MAX, INT32_MIN}) {
-        EXPECT_EQ(vcl::StrToInt(vcl::IntToStr(v)), v);
+        EXPECT_EQ(rtl::StrToInt(rtl::IntToStr(v)), v);
     }
-    EXPECT_EQ(vcl::IntToStr(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(rtl::IntToStr(-2147483647 - 1), "-2147483648");
 }
 
 // An independent statement of the grammar: a regular expression for the
