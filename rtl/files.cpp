@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vcl {
+namespace rtl {
 
 namespace {
 
@@ -32,12 +32,14 @@ void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
     switch (result.stage) {
     case rtl::WriteStage::Done:
         return;
-    case rtl::WriteStage::Create:
-        throw EFCreateError("Cannot create file \"" + fullPath(path) + "\". " +
-                            reason(result.error));
+    case rtl::WriteStage::Create: {
+        const String head = "Cannot create file \"", full = fullPath(path);
+        throw EFCreateError(head + full + "\". " + reason(result.error),
+                            {{head.size(), head.size() + full.size()}});
+    }
     case rtl::WriteStage::Write:
         throw EWriteError("Stream write error");
     }
 }
 
-} // namespace vcl
+} // namespace rtl

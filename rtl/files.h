@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vcl {
+namespace rtl {
 
 // Replaces or creates the file `path` with `bytes`; a failure leaves an
 // existing file as it was. Raises EFCreateError
@@ -17,4 +17,4 @@ namespace vcl {
 void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
                      std::chrono::milliseconds waitLimit);
 
-} // namespace vcl
+} // namespace rtl

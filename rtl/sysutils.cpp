@@ -7,7 +7,7 @@ namespace rtl {
 namespace {
 
 [[noreturn]] void notAnInteger(const String& text) {
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    throw EConvertError("'" + text + "' is not a valid integer value", {{1, 1 + text.size()}});
 }
 
 int hexDigit(char c) {

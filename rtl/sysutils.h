@@ -1,9 +1,12 @@
 #pragma once
 // System utilities: the exception classes and the string conversions.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rtl {
 
@@ -15,11 +18,18 @@ using String = std::string;
 // quote from the user's text.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const String& message) : std::runtime_error(message), message_(message) {}
+    // Where the message quotes outside text (what the user typed, a file's
+    // path): byte offsets [first, second) into the message.
+    using Quotes = std::vector<std::pair<std::size_t, std::size_t>>;
+
+    explicit Exception(const String& message, Quotes quoted = {})
+        : std::runtime_error(message), message_(message), quoted_(std::move(quoted)) {}
     const String& Message() const { return message_; }
+    const Quotes& Quoted() const { return quoted_; }
 
 private:
     String message_;
+    Quotes quoted_;
 };
 
 // A text that is no integer.
@@ -49,8 +59,3 @@ String IntToStr(std::int32_t value);
 std::int32_t StrToInt(const String& text);
 
 } // namespace rtl
-
-// The platform layer and the forms speak these names as their own.
-namespace vcl {
-using namespace rtl;
-} // namespace vcl

@@ -7,12 +7,12 @@
 set -euo pipefail
 # Qt's platform plugins (X11, Wayland) and its translations are for running:
 # the build never asks for them.
-run=(cmake g++ make pkg-config qt6-base-dev libgl-dev
+run=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libwayland-dev
      qt6-qpa-plugins qt6-wayland qt6-translations-l10n)
 test=(libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil clang-format
-      desktop-file-utils appstream groff-base dpkg-dev file strace libx11-dev
-      acl e2fsprogs fuse2fs
+      desktop-file-utils appstream groff-base dpkg-dev file strace
+      acl e2fsprogs fuse2fs lintian weston hyperfine
       dbus-daemon at-spi2-core python3-pyatspi)
 case "${1:-test}" in
     run) pkgs=("${run[@]}") ;;
@@ -27,6 +27,19 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    # Another installation holding a package lock is waited for (up to ten
+    # minutes), not failed on. apt waits for dpkg's lock by itself; the lock
+    # on the package lists it never waits for, so the update is tried again
+    # while that lock, and only that, stands in the way.
+    end=$((SECONDS + 600))
+    until err=$($sudo env LC_ALL=C apt-get update -qq 2>&1 >/dev/null); do
+        if ! grep -q "Could not get lock" <<<"$err" || [ "$SECONDS" -ge "$end" ]; then
+            echo "$err" >&2
+            exit 1
+        fi
+        sleep 1
+    done
+    [ -z "$err" ] || echo "$err" >&2
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        "${missing[@]}" >/dev/null
 fi

@@ -76,16 +76,18 @@ void TApplication::Terminate() {
 
 void TApplication::HandleException(TObject*) {
     String message;
+    Exception::Quotes quoted;
     try {
         throw;
     } catch (const Exception& e) {
         message = e.Message(); // whole: what() would end at a NUL the message quotes
+        quoted = e.Quoted();
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
         message = "Unknown error";
     }
-    ShowMessageBox(title_, ExceptionText(message), TMsgIcon::Error, MainWindow());
+    ShowMessageBox(title_, ExceptionText(message), TMsgIcon::Error, MainWindow(), quoted);
 }
 
 } // namespace vcl

@@ -11,6 +11,10 @@
 
 namespace vcl {
 
+// The platform layer and the forms speak the run-time library's names
+// (String, Exception, IntToStr, StrToInt) as their own.
+using namespace rtl;
+
 class TObject {
 public:
     TObject() = default;

@@ -2,7 +2,7 @@
 // Where the program's own pictures (the glyphs, the icon) are found: built
 // into the executable, so it runs from any working directory.
 
-#include "rtl/sysutils.h"
+#include "vcl/classes.h"
 
 #include <QString>
 

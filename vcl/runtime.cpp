@@ -7,11 +7,12 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <algorithm>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <vector>
 
 namespace vcl {
 
@@ -21,36 +22,20 @@ String ProgramName(int argc, char** argv) {
     return argc > 0 ? TApplication::TitleFromFileName(argv[0]) : "razitko";
 }
 
-// Without a display Qt would abort with a page of warnings: say it in one line.
-char* RequireDisplay(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        std::cerr << ProgramName(argc, argv)
-                  << ": no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
-                     "set)."
-                  << std::endl;
-        std::exit(1);
+// The platforms Qt will try, in turn: those the user named, else the X
+// server, after the Wayland compositor when the session names one.
+QStringList PlatformsToTry() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QStringList names;
+        for (const QString& entry :
+             qEnvironmentVariable("QT_QPA_PLATFORM").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            names << entry.section(QLatin1Char(':'), 0, 0); // without its arguments
+        return names;
     }
-    static char unnamed[] = "razitko";
-    return argc > 0 && argv[0] ? argv[0] : unnamed;
-}
-
-// The same when a display is named but cannot be opened: Qt tries its
-// platforms in turn, warns about each one that fails, and ends with a fatal
-// message while the application object is made. The warnings tell which
-// platforms were tried and which are not installed; the line names them.
-String startingProgram;
-std::vector<String> platformTrouble;
-
-// The name in double quotes right after `lead` in Qt's message; empty when
-// the message is another one.
-QString QuotedAfter(const QString& message, const QString& lead) {
-    const qsizetype at = message.indexOf(lead);
-    if (at < 0)
-        return {};
-    const qsizetype from = at + lead.size();
-    const qsizetype to = message.indexOf(QLatin1Char('"'), from);
-    return to > from ? message.mid(from, to - from) : QString();
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+        qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+        return {QStringLiteral("wayland"), QStringLiteral("xcb")};
+    return {QStringLiteral("xcb")};
 }
 
 String DisplayNamed(const char* variable, const char* kind) {
@@ -60,38 +45,49 @@ String DisplayNamed(const char* variable, const char* kind) {
            "\" (" + variable + ") cannot be reached";
 }
 
-// Why a platform that Qt found could not start: the display it needs.
-String FailedPlatform(const QString& name) {
-    if (name.startsWith(QLatin1String("wayland")))
-        return DisplayNamed("WAYLAND_DISPLAY", "Wayland");
-    if (name == QLatin1String("xcb"))
-        return DisplayNamed("DISPLAY", "X");
-    return "Qt's platform \"" + name.toStdString() + "\" cannot start";
+// Why the platform cannot open its display, opened here the way it opens it
+// (and closed again); empty when it can, or when only Qt can tell.
+String DisplayTrouble(const QString& platform) {
+    if (platform == QLatin1String("xcb")) {
+        xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+        const bool open = xcb_connection_has_error(x) == 0;
+        xcb_disconnect(x);
+        return open ? String() : DisplayNamed("DISPLAY", "X");
+    }
+    // A socket handed over by the compositor can be taken only once: Qt's.
+    if (platform.startsWith(QLatin1String("wayland")) &&
+        !qEnvironmentVariableIsSet("WAYLAND_SOCKET")) {
+        wl_display* w = wl_display_connect(nullptr);
+        if (w)
+            wl_display_disconnect(w);
+        return w ? String() : DisplayNamed("WAYLAND_DISPLAY", "Wayland");
+    }
+    return {};
 }
 
-void OneLineWhenNoDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) {
-        String cause;
-        if (const QString failed =
-                QuotedAfter(message, QStringLiteral("Could not load the Qt platform plugin \""));
-            !failed.isEmpty())
-            cause = FailedPlatform(failed);
-        else if (const QString missing = QuotedAfter(
-                     message, QStringLiteral("Could not find the Qt platform plugin \""));
-                 !missing.isEmpty())
-            cause = "Qt's platform plugin \"" + missing.toStdString() + "\" is not installed";
-        if (!cause.empty() && std::find(platformTrouble.begin(), platformTrouble.end(), cause) ==
-                                  platformTrouble.end())
-            platformTrouble.push_back(cause);
-        return; // the warnings themselves are not shown
-    }
+// Without a display Qt would abort with a page of warnings: where every
+// platform it will try needs a display that cannot be opened, say so in one
+// line instead. Any other trouble only Qt knows, and it reports it itself.
+void RequireDisplay(int argc, char** argv) {
+    const QStringList platforms = PlatformsToTry();
+    if (platforms.isEmpty())
+        return;
     String causes;
-    for (const String& c : platformTrouble)
-        causes += (causes.empty() ? "" : "; ") + c;
-    if (causes.empty())
-        causes = "none of Qt's platforms could start";
-    std::cerr << startingProgram << ": cannot open the window: " << causes << "." << std::endl;
-    std::_Exit(1);
+    for (const QString& platform : platforms) {
+        const String cause = DisplayTrouble(platform);
+        if (cause.empty())
+            return;
+        causes += (causes.empty() ? "" : "; ") + cause;
+    }
+    std::cerr << ProgramName(argc, argv) << ": ";
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        std::cerr << "no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
+                     "set).";
+    else
+        std::cerr << "cannot open the window: " << causes << ".";
+    std::cerr << std::endl;
+    std::exit(1);
 }
 
 } // namespace
@@ -123,16 +119,15 @@ Runtime::Runtime(int& argc, char** argv) {
     // error that the save reports, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    char* program = RequireDisplay(argc, argv);
-    startingProgram = ProgramName(argc, argv);
+    RequireDisplay(argc, argv);
+    static char unnamed[] = "razitko";
+    char* program = argc > 0 && argv[0] ? argv[0] : unnamed;
     // A desktop scaled by 1.5 shows the window at twice the size, not at one
     // and a half: every picture pixel then takes the same whole number of
     // screen pixels, and the pictures stay sharp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    const QtMessageHandler previous = qInstallMessageHandler(OneLineWhenNoDisplay);
     impl_ = std::make_unique<Impl>(program);
-    qInstallMessageHandler(previous);
 }
 
 Runtime::~Runtime() = default;

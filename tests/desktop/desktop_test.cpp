@@ -18,9 +18,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLayout>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -160,22 +159,22 @@ private slots:
         WhileModal(
             open,
             [&](QWidget& up) {
-                auto* box = qobject_cast<QMessageBox*>(&up);
+                auto* box = dynamic_cast<MessageBox*>(&up);
                 QVERIFY(box);
-                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                QVERIFY(label);
-                QCOMPARE(label->textFormat(), Qt::PlainText);
-                QCOMPARE(label->text(), shown);
-                QCOMPARE(label->text().size(), shown.size());
+                auto* view = box->findChild<QPlainTextEdit*>();
+                QVERIFY(view);
+                QCOMPARE(view->document()->toRawText(), shown);
+                QVERIFY(view->isReadOnly());
+                QWidget* port = view->viewport();
                 // The ink reaches past the text before the NUL and "<img".
-                const QImage ink = label->grab().toImage();
+                const QImage ink = port->grab().toImage();
                 const QColor paper = ink.pixelColor(ink.width() - 1, 0);
                 int right = -1;
                 for (int x = 0; x < ink.width(); ++x)
                     for (int y = 0; y < ink.height(); ++y)
                         if (ink.pixelColor(x, y) != paper)
                             right = std::max(right, x);
-                const QFontMetrics metrics(label->font());
+                const QFontMetrics metrics(view->font());
                 const int beyond = metrics.horizontalAdvance(head + QStringLiteral("<img src"));
                 QVERIFY2(right / ink.devicePixelRatio() > beyond,
                          qPrintable(QString("ink ends at %1, text before the NUL and <img src "
@@ -214,9 +213,9 @@ private slots:
                              metrics.horizontalAdvance(caption) + 3 * 2 * metrics.height(),
                          qPrintable(QString::number(box.width())));
                 if (!withIcon) {
-                    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                    QVERIFY(label);
-                    QCOMPARE(label->x(), box.layout()->contentsMargins().left());
+                    const auto* view = box.findChild<QPlainTextEdit*>();
+                    QVERIFY(view);
+                    QCOMPARE(view->x(), box.layout()->contentsMargins().left());
                 }
             },
             CloseBox);
@@ -245,7 +244,7 @@ private slots:
             [](QWidget&) { Form2->SetModalResult(mrCancel); });
         WhileModal([] { Form1->est11->Click(); },
                    [&](QWidget& up) {
-                       QVERIFY(qobject_cast<QMessageBox*>(&up));
+                       QVERIFY(dynamic_cast<MessageBox*>(&up));
                        QCOMPARE(up.windowHandle()->transientParent(), main);
                    },
                    CloseBox);

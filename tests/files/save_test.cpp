@@ -132,11 +132,11 @@ std::string inChild(const std::function<std::string()>& body) {
 // What SaveBytesToFile raised, as "class: message".
 std::string saveReport(const std::string& path, const Bytes& bytes) {
     try {
-        vcl::SaveBytesToFile(path, bytes, kWait);
+        rtl::SaveBytesToFile(path, bytes, kWait);
         return "saved";
-    } catch (const vcl::EFCreateError& e) {
+    } catch (const rtl::EFCreateError& e) {
         return "EFCreateError: " + e.Message();
-    } catch (const vcl::EWriteError& e) {
+    } catch (const rtl::EWriteError& e) {
         return "EWriteError: " + e.Message();
     }
 }
@@ -154,7 +154,7 @@ TEST(SaveBytesToFile, NewFileHoldsTheBytesWithUmaskMode) {
     TempDir dir;
     const UmaskScope mask(027);
     const Bytes bytes = payload();
-    vcl::SaveBytesToFile(dir / "picture.bmp", bytes, kWait);
+    rtl::SaveBytesToFile(dir / "picture.bmp", bytes, kWait);
     EXPECT_EQ(readFile(dir / "picture.bmp"), bytes);
     EXPECT_EQ(modeOf(dir / "picture.bmp") & 07777, 0640u);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
@@ -166,13 +166,13 @@ TEST(SaveBytesToFile, ReplacingKeepsPermissionBitsAndLeavesNoScratchFile) {
     writePlain(target, "an older and longer picture than the new one is");
     ::chmod(target.c_str(), 0604);
     const Bytes bytes = bytesOf("new");
-    vcl::SaveBytesToFile(target, bytes, kWait);
+    rtl::SaveBytesToFile(target, bytes, kWait);
     EXPECT_EQ(readFile(target), bytes);
     EXPECT_EQ(modeOf(target) & 07777, 0604u);
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"old.bmp"});
 
     // An empty picture replaces too.
-    vcl::SaveBytesToFile(target, {}, kWait);
+    rtl::SaveBytesToFile(target, {}, kWait);
     EXPECT_EQ(readFile(target), Bytes{});
 }
 
@@ -209,7 +209,7 @@ TEST(SaveBytesToFile, SymbolicLinksAreWrittenThrough) {
             ::chmod((dir / c.file).c_str(), 0640);
         }
         const Bytes bytes = bytesOf(std::string("new picture via ") + c.what);
-        vcl::SaveBytesToFile(dir / c.name, bytes, kWait);
+        rtl::SaveBytesToFile(dir / c.name, bytes, kWait);
         EXPECT_EQ(readFile(dir / c.file), bytes);
         for (const auto& [name, contents] : c.links) {
             EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
@@ -355,7 +355,7 @@ TEST(SaveBytesToFile, PipeGetsTheBytesAndStaysAPipe) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     const Bytes bytes = payload(3001);
-    vcl::SaveBytesToFile(fifo, bytes, kWait);
+    rtl::SaveBytesToFile(fifo, bytes, kWait);
     Bytes received(bytes.size() + 1);
     const ssize_t n = ::read(reader, received.data(), received.size());
     ::close(reader);

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     const auto height = static_cast<std::int32_t>(std::atoi(argv[3]));
     const gdi::Surface s = makeFixture(width, height);
     try {
-        vcl::SaveBytesToFile(argv[1], gdi::encodeBmp(s), std::chrono::seconds(3));
-    } catch (const vcl::Exception& e) {
+        rtl::SaveBytesToFile(argv[1], gdi::encodeBmp(s), std::chrono::seconds(3));
+    } catch (const rtl::Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

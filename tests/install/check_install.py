@@ -6,6 +6,7 @@ usage: check_install.py install CMAKE BUILD APP_ID ARTWORK
        check_install.py package CPACK BUILD APP_ID VERSION
 """
 import configparser
+import gzip
 import os
 import re
 import subprocess
@@ -28,8 +29,9 @@ def expected_files(app_id):
         "bin/razitko",
         "share/applications/%s.desktop" % app_id,
         "share/metainfo/%s.metainfo.xml" % app_id,
-        "share/man/man1/razitko.1",
+        "share/man/man1/razitko.1.gz",
         "share/doc/razitko/copyright",
+        "share/doc/razitko/changelog.gz",
     }
     files |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, app_id) for s in ICONS}
     return files
@@ -101,6 +103,8 @@ def check_desktop_entry(prefix, app_id):
     assert os.access(os.path.join(prefix, "bin", fields["Exec"]), os.X_OK)
     assert fields["Icon"] == app_id, fields["Icon"]
     assert fields["StartupWMClass"] == "razitko", fields["StartupWMClass"]
+    # Qt ends the launcher's start-up notification when the window shows.
+    assert fields.get("StartupNotify") == "true", fields.get("StartupNotify")
     for key in ("Name", "GenericName", "GenericName[cs]", "Comment", "Comment[cs]"):
         assert fields.get(key, "").strip(), "no %s" % key
     print("desktop entry: valid, starts bin/razitko with its icon")
@@ -122,9 +126,14 @@ def check_install(cmake, build, app_id, artwork):
         run("appstreamcli", "validate", "--no-net", metainfo)
         # The tree check also finds the desktop entry the metainfo launches.
         run("appstreamcli", "validate-tree", "--no-net", prefix)
-        print("metainfo: valid")
+        with open(metainfo, encoding="utf-8") as f:
+            assert '<url type="homepage">%s</url>' % homepage(app_id) in f.read(), "no homepage"
+        print("metainfo: valid, with its homepage")
 
-        man = os.path.join(prefix, "share/man/man1/razitko.1")
+        man = os.path.join(stage, "razitko.1")
+        with gzip.open(os.path.join(prefix, "share/man/man1/razitko.1.gz")) as packed, \
+                open(man, "wb") as plain:
+            plain.write(packed.read())
         quiet("groff", "-man", "-ww", "-z", man)
         for device in ("utf8", "ascii"):
             page = re.sub(".\b", "", quiet("groff", "-man", "-ww", "-T" + device, man))
@@ -132,6 +141,11 @@ def check_install(cmake, build, app_id, artwork):
         print("man page: renders without warnings")
 
         check_icons(prefix, app_id, artwork)
+
+
+def homepage(app_id):
+    """The web address a desktop id of the form io.github.NAME.App stands for."""
+    return "https://%s/" % ".".join(reversed(app_id.split(".")[:3]))
 
 
 def control_names(field):
@@ -148,14 +162,17 @@ def check_package(cpack, build, app_id, version):
         deb = os.path.join(out, debs[0])
 
         fields = {}
-        for name in ("Package", "Version", "Architecture", "Section", "Maintainer",
+        for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Homepage",
                      "Depends", "Recommends", "Description"):
             fields[name] = run("dpkg-deb", "-f", deb, name)[0].rstrip("\n")
         assert fields["Package"] == "razitko", fields
         assert fields["Version"] == version, fields
         assert fields["Architecture"] == arch, fields
         assert fields["Section"] == "graphics", fields
-        assert re.fullmatch(r"\S.* <[^@<>\s]+@[^@<>\s]+>", fields["Maintainer"]), fields
+        # A real address on the project's own domain, not a placeholder.
+        domain = homepage(app_id).split("/")[2]
+        assert re.fullmatch(r"\S.* <[^@<>\s]+@%s>" % re.escape(domain), fields["Maintainer"]), fields
+        assert fields["Homepage"] == homepage(app_id), fields
         summary, _, long_text = fields["Description"].partition("\n")
         assert summary.strip() and long_text.strip(), fields["Description"]
 
@@ -180,6 +197,12 @@ def check_package(cpack, build, app_id, version):
             sorted(set(files) - want), sorted(want - set(files)))
         assert files["./usr/bin/razitko"] == ("-rwxr-xr-x", "root/root"), files["./usr/bin/razitko"]
         print("packed: %d files" % len(files))
+
+        # Debian's own check of a package: no error and no warning.
+        out, err = run("lintian", "--fail-on", "error,warning", deb)
+        report = [line for line in (out + err).splitlines() if re.match(r"[EW]: ", line)]
+        assert not report, "lintian:\n" + "\n".join(report)
+        print("lintian: no error, no warning")
 
 
 def main():

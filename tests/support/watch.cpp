@@ -1,12 +1,17 @@
 #include "tests/support/watch.h"
 
 #include "tests/support/windows.h"
+#include "vcl/msgbox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -14,16 +19,32 @@ namespace support {
 
 namespace {
 
-SeenBox Read(const QMessageBox& box) {
+SeenBox Read(const vcl::MessageBox& box) {
     SeenBox seen;
     seen.title = box.windowTitle();
-    seen.text = box.text();
-    seen.icon = box.icon();
-    const QList<QAbstractButton*> buttons = box.buttons();
+    if (const auto* view = box.findChild<QPlainTextEdit*>()) {
+        // As the user reads it: the isolating marks around quoted parts are
+        // invisible (the message box's own tests check them).
+        seen.text = view->document()->toRawText();
+        seen.text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        seen.text.remove(QChar(0x2068)).remove(QChar(0x2069));
+    }
+    if (const auto* icon = box.findChild<QLabel*>(); icon && !icon->pixmap().isNull()) {
+        const QPixmap shown = icon->pixmap();
+        const QPixmap stop =
+            box.style()
+                ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                .pixmap(shown.deviceIndependentSize().toSize(), shown.devicePixelRatio());
+        seen.icon =
+            shown.toImage() == stop.toImage() ? QMessageBox::Critical : QMessageBox::Information;
+    }
+    const QList<QAbstractButton*> buttons = box.findChildren<QAbstractButton*>();
     seen.buttons = static_cast<int>(buttons.size());
-    seen.okIsDefaultAndEscape = buttons.size() == 1 && box.defaultButton() == buttons.first() &&
-                                box.escapeButton() == buttons.first() &&
-                                buttons.first() == box.button(QMessageBox::Ok);
+    const auto* row = box.findChild<QDialogButtonBox*>();
+    const auto* ok = row ? qobject_cast<QPushButton*>(row->button(QDialogButtonBox::Ok)) : nullptr;
+    // Esc rejects any dialog: the one button is its cancel button too.
+    seen.okIsDefaultAndEscape =
+        buttons.size() == 1 && ok && buttons.first() == ok && ok->isDefault();
     return seen;
 }
 
@@ -100,7 +121,7 @@ Seen Watch::Run(const std::function<void()>& command) const {
         if (!up || !up->isVisible() || up == closing || expected(up))
             return;
         closing = up;
-        if (auto* box = qobject_cast<QMessageBox*>(up)) {
+        if (auto* box = dynamic_cast<vcl::MessageBox*>(up)) {
             seen.boxes.push_back(Read(*box));
             PostKey(box, boxKey_);
         } else {

@@ -12,7 +12,11 @@ exe=$1
 if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
     RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
+own_bus=$DBUS_SESSION_BUS_ADDRESS
 . "$(dirname "$0")/lib.sh"
+# The accessibility bus is found through this script's own session bus,
+# which lib.sh turns off for the other scripts.
+export DBUS_SESSION_BUS_ADDRESS=$own_bus
 check="${PYTHON3:-python3} $(cd "$(dirname "$0")" && pwd)/accessible.py"
 start_xvfb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

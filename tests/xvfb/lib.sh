@@ -5,6 +5,10 @@
 # checked every tenth of a second up to a limit.
 
 work=$(mktemp -d)
+# No session bus: what the program does must not depend on the desktop's
+# services, and with none running D-Bus would start one of its own that
+# writes into the home folder.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 xpid="" ppid=""
 shots=${RAZITKO_SHOTS:-} # a folder to keep screenshots of each step in
 cleanup() {

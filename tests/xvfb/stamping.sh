@@ -6,7 +6,8 @@
 # - a second click opens it again with the focus on "Ok"; the drop-down,
 #   opened with Alt+Down, gives "Kruh/Elipsa"; Esc leaves the dialog open;
 #   Space on "Ok" stamps the ellipse in the same box around the new point;
-# - a third click with 12a for DX shows the error box and draws nothing.
+# - a third click with 12a for DX shows the error box and draws nothing;
+# - a fourth with a 40-letter DX shows a box that grows with the text.
 # Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
 set -euo pipefail
 exe=$1
@@ -84,6 +85,27 @@ expect 2-ellipse 599,280,$B 600,280,$B 599,319,$B 600,319,$B 550,299,$B 550,300,
     649,299,$B 649,300,$B 600,300,$W 551,281,$W 600,279,$W 650,300,$W
 expect 2-rectangle-kept 250,180,$B 300,200,$W
 
+# The rightmost column of ink in the upper part of box $1 (where its text
+# stands, above the button), after checking that the whole box is on the
+# 1280 x 1024 screen.
+text_end() {
+    local bx by bw bh
+    read -r bx by < <(corner "$1")
+    read -r bw bh < <(xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    [ "$bx" -ge 0 ] && [ "$by" -ge 0 ] && [ $((bx + bw)) -le 1280 ] && [ $((by + bh)) -le 1024 ] ||
+        fail "the box $bw x $bh at $bx,$by is not whole on the screen"
+    import -window "$1" "$work/box.png"
+    "${PYTHON3:-python3}" - "$work/box.png" <<'PY'
+import sys
+from PIL import Image
+box = Image.open(sys.argv[1]).convert("RGB")
+w, h = box.size
+paper = box.getpixel((w - 2, 2))
+print(max((x for x in range(w) for y in range(h * 2 // 5)
+           if box.getpixel((x, y)) != paper), default=-1))
+PY
+}
+
 # 3. No integer: the error box, nothing drawn.
 open_dialog 450 100
 xdotool key shift+Tab shift+Tab shift+Tab shift+Tab # Ok, list, Cancel, DY, DX
@@ -94,9 +116,26 @@ gone Form2
 box=$(window razitko)
 [ -n "$box" ] || fail "no error box captioned razitko"
 screen 3-error
+short=$(text_end "$box")
 xdotool windowfocus --sync "$box"
 xdotool key Return
 gone razitko
 expect 3-nothing-drawn 400,80,$W 499,80,$W 450,80,$W 400,100,$W
 
-echo "ok: rectangle and ellipse stamped from the keyboard, list and Esc, 12a reported"
+# 4. A long DX is quoted whole: the box grows with its text (37 more
+# characters take far more than 150 pixels), on the screen.
+open_dialog 450 100
+xdotool key shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a # Ok, list, Cancel, DY, DX
+xdotool type -- abcdefghijklmnopqrstuvwxyzabcdefghijklmn
+xdotool key Tab Tab Tab Tab Return
+gone Form2
+box=$(window razitko)
+[ -n "$box" ] || fail "no error box for the long DX"
+screen 4-long-error
+long=$(text_end "$box")
+[ "$long" -ge $((short + 150)) ] || fail "the long message ends at x $long, the short one at $short"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+gone razitko
+
+echo "ok: rectangle and ellipse stamped from the keyboard, list and Esc, 12a and a long DX reported whole"

@@ -1,0 +1,3 @@
+#include <QImage>
+#include <vector>
+#include <stdint.h>

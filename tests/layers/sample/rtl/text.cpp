@@ -1,0 +1,5 @@
+#include "rtl/text.h"
+#include <unistd.h>
+#include <sys/stat.h>
+#include <cstdio>
+  #  include "vcl/b.h"

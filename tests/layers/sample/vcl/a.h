@@ -1,0 +1,3 @@
+#include "vcl/b.h"
+#include <QWidget>
+#include <qdrawutil.h>

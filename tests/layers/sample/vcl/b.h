@@ -1,0 +1,3 @@
+// comment
+#include "vcl/a.h"
+#include "rtl/text.h"
