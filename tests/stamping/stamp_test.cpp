@@ -409,6 +409,9 @@ private slots:
         QFETCH(int, mods);
         QFETCH(QPoint, pointer);
         QWidget* area = Form1->Image1->Handle();
+        // The closed menu of the row before leaves no window active here,
+        // with no window manager to give the main window the keys back.
+        QApplication::setActiveWindow(Form1->Window());
         QTRY_COMPARE(QApplication::focusWidget(), area);
         QTest::mouseMove(area, pointer);
         Key(Qt::Key_Right);
