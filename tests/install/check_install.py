@@ -1,8 +1,8 @@
 """Checks what an install puts on a system and what the Debian package holds:
 every file a desktop needs, each one accepted by the tools that read it, the
-icons crisp copies of the artwork.
+icons each drawn for its size.
 
-usage: check_install.py install CMAKE BUILD APP_ID ARTWORK
+usage: check_install.py install CMAKE BUILD APP_ID SOURCE
        check_install.py package CPACK BUILD APP_ID VERSION
 """
 import configparser
@@ -15,12 +15,11 @@ import tempfile
 
 from PIL import Image
 
-# Each icon size: the side of the artwork's copy in it and its margin. The
-# 32-pixel artwork is enlarged by repeating pixels, halved by keeping the
-# outer pixel of each 2 x 2 block; sizes no whole factor reaches centre the
-# largest copy that fits.
-ICONS = {16: (16, 0), 22: (16, 3), 24: (16, 4), 32: (32, 0), 48: (32, 8),
-         64: (64, 0), 128: (128, 0), 256: (256, 0)}
+# The icon sizes of the hicolor theme that a desktop asks for, from panels and
+# menus (16 to 24) to launchers and software centres (48 up).
+ICONS = (16, 22, 24, 32, 48, 64, 128, 256)
+# The ring around the stamp, the one part drawn in pure red.
+RING = (255, 0, 0, 255)
 
 
 def expected_files(app_id):
@@ -61,32 +60,46 @@ def rgba(image):
             for y in range(h) for x in range(w)}
 
 
-def check_icons(prefix, app_id, artwork):
-    with Image.open(artwork) as art:
-        side = art.size[0]
-        art_pixels = rgba(art)
-    for size, (copy, margin) in ICONS.items():
+def artwork(source, size):
+    """The drawing for one size: the program's own icon at 32 pixels."""
+    if size == 32:
+        return os.path.join(source, "resources/icon.xpm")
+    return os.path.join(source, "packaging/icons/razitko-%d.xpm" % size)
+
+
+def check_icons(prefix, app_id, source):
+    with Image.open(artwork(source, 32)) as art:
+        palette = set(rgba(art).values())
+    for size in ICONS:
         path = os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, app_id))
         with Image.open(path) as icon:
             assert icon.format == "PNG", (path, icon.format)
             assert icon.size == (size, size), (path, icon.size)
             pixels = rgba(icon)
-
-        def source(i):
-            if copy >= side:
-                return i // (copy // side)
-            k = side // copy
-            return i * k if i < copy // 2 else i * k + k - 1
-
-        wrong = []
-        for (x, y), got in pixels.items():
-            cx, cy = x - margin, y - margin
-            inside = 0 <= cx < copy and 0 <= cy < copy
-            want = art_pixels[(source(cx), source(cy))] if inside else (0, 0, 0, 0)
-            if got != want:
-                wrong.append(((x, y), got, want))
+        # Its own drawing, pixel for pixel: nothing scaled or smoothed, in
+        # the colours of the program's icon.
+        with Image.open(artwork(source, size)) as art:
+            assert art.size == (size, size), (size, art.size)
+            drawn = rgba(art)
+        wrong = [(p, pixels[p], drawn[p]) for p in pixels if pixels[p] != drawn[p]]
         assert not wrong, "%d px icon: %d pixels differ, first: %s" % (size, len(wrong), wrong[:3])
-    print("icons: %s pixels, copies of the artwork" % ", ".join(map(str, ICONS)))
+        assert set(pixels.values()) <= palette, (size, set(pixels.values()) - palette)
+
+        # The drawing fills the icon: no empty margin wider than an eighth.
+        opaque = [p for p, c in pixels.items() if c[3]]
+        xs, ys = [x for x, _ in opaque], [y for _, y in opaque]
+        margins = (min(xs), min(ys), size - 1 - max(xs), size - 1 - max(ys))
+        assert max(margins) <= size // 8, "%d px icon: margins %s" % (size, margins)
+
+        # The ring is one line: each of its pixels touches another, so that it
+        # never breaks into dots.
+        ring = {p for p, c in pixels.items() if c == RING}
+        assert ring, "%d px icon: no ring" % size
+        dots = [(x, y) for x, y in ring
+                if not any((x + dx, y + dy) in ring
+                           for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy)]
+        assert not dots, "%d px icon: ring broken into dots at %s" % (size, sorted(dots))
+    print("icons: %s pixels, each its own drawing, filling the icon" % ", ".join(map(str, ICONS)))
 
 
 def check_desktop_entry(prefix, app_id):
@@ -110,7 +123,7 @@ def check_desktop_entry(prefix, app_id):
     print("desktop entry: valid, starts bin/razitko with its icon")
 
 
-def check_install(cmake, build, app_id, artwork):
+def check_install(cmake, build, app_id, source):
     with tempfile.TemporaryDirectory() as stage:
         env = dict(os.environ, DESTDIR=stage)
         run(cmake, "--install", build, "--prefix", "/usr", env=env)
@@ -140,7 +153,7 @@ def check_install(cmake, build, app_id, artwork):
             assert "OPTIONS" in page and "razitko" in page, page[:200]
         print("man page: renders without warnings")
 
-        check_icons(prefix, app_id, artwork)
+        check_icons(prefix, app_id, source)
 
 
 def homepage(app_id):
