@@ -359,6 +359,16 @@ private slots:
         qputenv("HOME", dir_.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     }
+    // Each test starts in the empty working folder.
+    void init() {
+        QVERIFY(support::ResetWindows());
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        const QDir dir(dir_.path());
+        for (const QFileInfo& f : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot))
+            QVERIFY(f.isDir() && !f.isSymLink() ? QDir(f.filePath()).removeRecursively()
+                                                : QFile::remove(f.filePath()));
+    }
 
     void colourConfirmedCancelledAndKept() {
         QCOMPARE(PenColor(), clBlack);

@@ -7,6 +7,7 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "tests/support/windows.h"
 #include "vcl/application.h"
 #include "vcl/msgbox.h"
 #include "vcl/runtime.h"
@@ -137,6 +138,7 @@ private slots:
         QApplication::setActiveWindow(Form1->Window());
         QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
     }
+    void init() { QVERIFY(support::ResetWindows()); }
 
     // A message quotes what the user typed: markup stays text, and a NUL
     // neither ends the text nor hides what follows it on the screen.

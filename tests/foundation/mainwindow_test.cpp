@@ -134,6 +134,7 @@ private slots:
 
         QVERIFY(support::ShowMainWindow());
     }
+    void init() { QVERIFY(support::ResetWindows()); }
 
     void placesAndSizes() {
         QCOMPARE(Form1->Window()->pos(), QPoint(241, 128));

@@ -78,6 +78,7 @@ class DialogTest : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(support::ShowMainWindow()); }
+    void init() { QVERIFY(support::ResetWindows()); }
 
     void createdHiddenFromItsLayout() {
         QWidget* win = Form2->Window();

@@ -108,10 +108,7 @@ class StampTest : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(support::ShowMainWindow()); }
-    void init() {
-        Clear();
-        Form1->Image1->Canvas()->Pen()->SetColor(clBlack);
-    }
+    void init() { QVERIFY(support::ResetWindows()); }
 
     // Press (200, 150), rectangle, 101 and 40: Rectangle(150, 130, 250, 170),
     // the same as for 100 and 40; an outline in the pen colour, the inside
@@ -365,6 +362,10 @@ private slots:
     // never holds the marker that shows the place.
     void keysStampAtTheKeyboardsPlace() {
         QWidget* area = Form1->Image1->Handle();
+        // The window made active again (the reset above cleared its focus):
+        // the drawing area takes the keys.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(Form1->Window());
         QTRY_COMPARE(QApplication::focusWidget(), area);
         auto readout = [] { return QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()); };
         QTest::mouseMove(area, QPoint(100, 60));
@@ -409,8 +410,9 @@ private slots:
         QFETCH(int, mods);
         QFETCH(QPoint, pointer);
         QWidget* area = Form1->Image1->Handle();
-        // The closed menu of the row before leaves no window active here,
-        // with no window manager to give the main window the keys back.
+        // The window made active again (the reset cleared its focus): the
+        // drawing area takes the keys.
+        QApplication::setActiveWindow(nullptr);
         QApplication::setActiveWindow(Form1->Window());
         QTRY_COMPARE(QApplication::focusWidget(), area);
         QTest::mouseMove(area, pointer);

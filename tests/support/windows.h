@@ -17,6 +17,16 @@ void CreateProgramWindows();
 // no window manager to do that); false when it does not come up.
 bool ShowMainWindow();
 
+// Puts the program's windows back as start-up and ShowMainWindow left them,
+// so that a test starts from the same state whatever ran before it; each
+// suite calls it from its init(). Closes open menus and dialogs, makes Form2
+// anew (its fields, list, place and remembered focus), and gives Form1 its
+// first place and size, its white picture, black pen, solid white brush, an
+// empty status panel and its dialogs' first settings, shown and active. What
+// it cannot reach is the colour dialog's custom colours, kept by Qt for the
+// life of the process. False when the main window does not come back.
+bool ResetWindows();
+
 // Delivers what is posted and pending, twice, since a handled event may post
 // another: what the last input causes has happened once it returns.
 void Flush();
