@@ -3,6 +3,8 @@
 #include "vcl/imglist.h"
 #include "vcl/qtbridge.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -32,6 +34,11 @@ public:
         grip_->setGeometry(width() - s.width(), height() - s.height(), s.width(), s.height());
         grip_->setVisible(bar_->SizeGrip());
     }
+    // Screen readers see a status bar whose name is what its panels show.
+    static QAccessibleInterface* Accessible(const QString&, QObject* object) {
+        auto* widget = dynamic_cast<StatusBarWidget*>(object);
+        return widget ? new AccessibleBar(widget) : nullptr;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -51,6 +58,23 @@ protected:
     }
 
 private:
+    class AccessibleBar : public QAccessibleWidget {
+    public:
+        explicit AccessibleBar(StatusBarWidget* w)
+            : QAccessibleWidget(w, QAccessible::StatusBar), bar_(w->bar_) {}
+        QString text(QAccessible::Text t) const override {
+            if (t != QAccessible::Name)
+                return QAccessibleWidget::text(t);
+            QStringList texts;
+            for (int i = 0; i < bar_->PanelCount(); ++i)
+                texts << QString::fromStdString(bar_->Panels(i)->Text());
+            return texts.join(QLatin1Char(' ')).trimmed();
+        }
+
+    private:
+        TStatusBar* bar_;
+    };
+
     TStatusBar* bar_;
     QSizeGrip* grip_;
 };
@@ -112,6 +136,9 @@ void TStatusPanel::SetBevel(TStatusPanelBevel b) {
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
+    static const bool accessible =
+        (QAccessible::installFactory(&StatusBarWidget::Accessible), true);
+    (void)accessible;
     SetWidget(new StatusBarWidget(this));
     SetAlign(alBottom);
     SetHeight(19);
@@ -145,6 +172,10 @@ std::vector<TRect> TStatusBar::PanelRects() const {
 
 void TStatusBar::Invalidate() {
     Handle()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(Handle(), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TStatusBar::Resized() {

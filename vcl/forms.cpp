@@ -4,10 +4,16 @@
 #include "vcl/modal.h"
 #include "vcl/qtbridge.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -46,18 +52,66 @@ public:
             w->setFocus(Qt::OtherFocusReason);
     }
 
+    // Screen readers see a window of its own as a frame, one shown modally
+    // as a modal dialog; both are named by their captions.
+    static QAccessibleInterface* Accessible(const QString&, QObject* object) {
+        auto* window = dynamic_cast<FormWindow*>(object);
+        return window ? new AccessibleWindow(window) : nullptr;
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override { Place(); }
+    // Each time the program shows the window, its place (the designed one,
+    // or where the user left it) is kept when the window fits there;
+    // otherwise it moves only as far as needed, and is made smaller only
+    // when it is larger than the screen's free area. That is settled once
+    // the window is up, when its frame is known.
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        if (!e->spontaneous())
+            QTimer::singleShot(0, this, [this] { FitOnScreen(); });
+    }
+    void FitOnScreen() {
+        if (!isVisible())
+            return;
+        QScreen* screen = QGuiApplication::screenAt(pos());
+        const QRect room = (screen ? screen : this->screen())->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        const QSize fitting = size().boundedTo(room.size() - frame);
+        if (fitting != size())
+            resize(fitting);
+        const QSize outer = fitting + frame;
+        const QPoint to(
+            std::clamp(x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+            std::clamp(y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+        if (to != pos())
+            move(to);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         DispatchEvent(form_, [this] { form_->Close(); });
     }
 
 private:
+    class AccessibleWindow : public QAccessibleWidget {
+    public:
+        explicit AccessibleWindow(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+        QAccessible::Role role() const override {
+            return widget()->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window;
+        }
+        QAccessible::State state() const override {
+            QAccessible::State s = QAccessibleWidget::state();
+            s.modal = widget()->isModal();
+            return s;
+        }
+    };
+
     TForm* form_;
 };
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), window_(new FormWindow(this)) {
+    static const bool accessible = (QAccessible::installFactory(&FormWindow::Accessible), true);
+    (void)accessible;
     auto* client = new detail::Bridge<QWidget>(this, window_);
     client->setAutoFillBackground(true);
     SetWidget(client);

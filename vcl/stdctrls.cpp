@@ -168,6 +168,30 @@ void TLabel::SetParentFont(bool v) {
 
 void TLabel::Loaded() {
     Update();
+    NameFieldBeside();
+}
+
+// A screen reader names an unnamed field by the caption that stands at its
+// left on the same line, as a sighted reader does ("DX:" names "DX"). The
+// label stays tied to no field: its letter moves no focus.
+void TLabel::NameFieldBeside() {
+    if (!Parent())
+        return;
+    TControl* field = nullptr;
+    for (int i = 0; i < Parent()->ControlCount(); ++i) {
+        TControl* c = Parent()->Controls(i);
+        const int middle = c->Top() + c->Height() / 2;
+        if (c == this || !c->Handle() || !(c->Handle()->focusPolicy() & Qt::TabFocus) ||
+            middle < Top() || middle >= Top() + Height() || c->Left() < Left() + Width() / 2 ||
+            (field && field->Left() <= c->Left()))
+            continue;
+        field = c;
+    }
+    QString name = Q(caption_).remove(QLatin1Char('&')).trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    if (field && field->Handle()->accessibleName().isEmpty())
+        field->Handle()->setAccessibleName(name);
 }
 
 void TLabel::Update() {

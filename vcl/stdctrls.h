@@ -64,6 +64,7 @@ public:
 
 private:
     void Update();
+    void NameFieldBeside();
 
     String caption_;
     TFont font_;

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -33,7 +34,10 @@
 #include <QWindow>
 #include <QtMath>
 
+#include <QtMath>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -305,20 +309,44 @@ private slots:
     }
 
     // Every picture pixel a square of whole screen pixels: as many as the
-    // scale, or where that is a fraction, the whole number below it. The
-    // readout counts picture pixels.
+    // scale, or where that is a fraction, the scale rounded up or the
+    // largest whole number below it with which the window fits the screen.
+    // The readout counts picture pixels, and the window lies on the screen.
+    // A screen of its own size where the row gives one.
     void picturePixelsAreWholeSquares_data() {
-        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QSize>("screen");
         QTest::addColumn<int>("pixel");
-        QTest::newRow("2") << "2" << 2;
-        QTest::newRow("3") << "3" << 3;
-        QTest::newRow("1.5") << "1.5" << 1;
+        const QString each = "QT_SCREEN_SCALE_FACTORS=", all = "QT_SCALE_FACTOR=";
+        QTest::newRow("2") << each + "2" << QSize() << 2;
+        QTest::newRow("3") << each + "3" << QSize() << 3;
+        QTest::newRow("1.5") << each + "1.5" << QSize() << 1;
+        QTest::newRow("1.5, room for 2") << each + "1.5" << QSize(2560, 1600) << 2;
+        QTest::newRow("all 1.5, room for 2") << all + "1.5" << QSize(2560, 1600) << 2;
+        QTest::newRow("2.5, room for 3") << each + "2.5" << QSize(3840, 2400) << 3;
+        QTest::newRow("2.5, room for 2") << each + "2.5" << QSize(2880, 1800) << 2;
+        QTest::newRow("all 3, moved") << all + "3" << QSize(3000, 2200) << 3;
+        QTest::newRow("all 3, made smaller") << all + "3" << QSize(1366, 768) << 3;
     }
     void picturePixelsAreWholeSquares() {
-        QFETCH(QString, factor);
+        QFETCH(QString, scale);
+        QFETCH(QSize, screen);
         QFETCH(int, pixel);
-        const Child c =
-            RunChild({"--scaled", QString::number(pixel)}, {"QT_SCREEN_SCALE_FACTORS=" + factor});
+        QStringList set{scale};
+        QTemporaryDir dir;
+        if (screen.isValid()) {
+            QFile config(dir.filePath("screen.json"));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(QString(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, )"
+                                 R"("width": %1, "height": %2, "logicalDpi": 96, )"
+                                 R"("logicalBaseDpi": 96}]})")
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .toUtf8());
+            config.close();
+            set << "QT_QPA_PLATFORM=offscreen:configfile=" + config.fileName();
+        }
+        const Child c = RunChild({"--scaled", QString::number(pixel)}, set);
         QVERIFY2(c.finished && c.code == 0, qPrintable(c.out));
     }
 };
@@ -338,7 +366,54 @@ private slots:
         QVERIFY(Form1->Window()->devicePixelRatioF() > 1);
     }
 
+    // The window is settled on the screen once it is up.
+    void windowLiesOnTheScreen() {
+        QWidget* window = Form1->Window();
+        const QRect room = window->screen()->availableGeometry();
+        QTRY_VERIFY2(room.contains(window->frameGeometry()),
+                     qPrintable(QString("the window %1,%2 %3x%4 is not inside %5x%6")
+                                    .arg(window->frameGeometry().x())
+                                    .arg(window->frameGeometry().y())
+                                    .arg(window->frameGeometry().width())
+                                    .arg(window->frameGeometry().height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        // At its designed place, or moved only as far as the screen asks.
+        const QRect frame = window->frameGeometry();
+        QVERIFY(frame.left() == 241 || frame.right() == room.right() || frame.left() == 0);
+        QVERIFY(frame.top() == 128 || frame.bottom() == room.bottom() || frame.top() == 0);
+        if (frame.left() != 241)
+            QVERIFY(241 + frame.width() > room.right() + 1);
+        if (frame.top() != 128)
+            QVERIFY(128 + frame.height() > room.bottom() + 1);
+    }
+
+    // At a fractional scale the drawing area first shows the whole picture
+    // and nothing beside it: its far edges lie within the last picture
+    // pixel, which may be cut short, never hidden, or less than a screen
+    // pixel beyond it.
+    void areaShowsThePictureAlone() {
+        QWidget* area = Form1->Image1->Handle();
+        const qreal ratio = area->devicePixelRatioF();
+        if (qFuzzyCompare(ratio, qreal(qRound(ratio))))
+            QSKIP("a whole scale: the area is as laid out");
+        const TBitmap* picture = Form1->Image1->Picture()->Bitmap();
+        const QSize device = (QSizeF(area->size()) * ratio).toSize();
+        QVERIFY2(device.width() <= picture->Width() * pixel_ + 1 &&
+                     device.width() > (picture->Width() - 1) * pixel_ &&
+                     device.height() <= picture->Height() * pixel_ + 1 &&
+                     device.height() > (picture->Height() - 1) * pixel_,
+                 qPrintable(QString("the area is %1x%2 screen pixels for a picture %3x%4 at %5")
+                                .arg(device.width())
+                                .arg(device.height())
+                                .arg(picture->Width())
+                                .arg(picture->Height())
+                                .arg(pixel_)));
+    }
+
     void outlineIsEquallyThickOnEachSide() {
+        if (Form1->Image1->Height() * Form1->Image1->Handle()->devicePixelRatioF() < 226 * pixel_)
+            QSKIP("the window made smaller for the screen shows too little of the picture");
         TCanvas* canvas = Form1->Image1->Canvas();
         canvas->Brush()->SetStyle(bsClear);
         canvas->Rectangle(280, 185, 320, 215);
@@ -429,7 +504,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          {});
         QApplication::sendEvent(area, &move);
-        const QPoint expected = (QPointF(at) * ratio / pixel_).toPoint();
+        const QPoint expected(qFloor(at.x() * ratio / pixel_), qFloor(at.y() * ratio / pixel_));
         QCOMPARE(QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()),
                  QString("[%1, %2]").arg(expected.x()).arg(expected.y()));
     }

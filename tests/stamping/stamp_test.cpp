@@ -356,6 +356,75 @@ private slots:
         QVERIFY(Marked().empty());
     }
 
+    // The drawing area holds the keys: the place the pointer last reached,
+    // moved by the arrows (Ctrl: by ten) and kept inside the picture, is
+    // shown as the pointer is; Enter and Space stamp there, and the picture
+    // never holds the marker that shows the place.
+    void keysStampAtTheKeyboardsPlace() {
+        QWidget* area = Form1->Image1->Handle();
+        // The window made active again (the reset above cleared its focus):
+        // the drawing area takes the keys.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(Form1->Window());
+        QTRY_COMPARE(QApplication::focusWidget(), area);
+        auto readout = [] { return QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()); };
+        QTest::mouseMove(area, QPoint(100, 60));
+        QTRY_COMPARE(readout(), QString("[100, 60]"));
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(readout(), QString("[101, 70]"));
+        QCOMPARE(area->accessibleDescription(), QString("101, 70"));
+        Seen seen = WhileOpen([] { Key(Qt::Key_Return); }, Answer(1, "21", "11"));
+        QCOMPARE(seen.dialogs, 1);
+        QVERIFY(Marked() == RectangleOutline(91, 65, 111, 75));
+
+        Clear();
+        Key(Qt::Key_Left, Qt::ControlModifier);
+        seen = WhileOpen([] { Key(Qt::Key_Space); }, Answer(2, "0", "6"));
+        QCOMPARE(seen.dialogs, 1);
+        QVERIFY(Marked() == VerticalLine(91, 67, 73));
+
+        // The edges hold it.
+        for (int i = 0; i < 100; ++i)
+            Key(Qt::Key_Left, Qt::ControlModifier);
+        Key(Qt::Key_Up);
+        QCOMPARE(readout(), QString("[0, 69]"));
+        for (int i = 0; i < 100; ++i)
+            Key(Qt::Key_Down, Qt::ControlModifier);
+        Key(Qt::Key_Right);
+        QCOMPARE(readout(), QString("[1, %1]").arg(Surface().height() - 1));
+    }
+
+    // Shift+F10 and the menu key open the context menu at the keyboard's
+    // place, as a right press there does.
+    void menuKeysOpenTheMenuAtTheKeyboardsPlace_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("Shift+F10")
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << QPoint(300, 200);
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier) << QPoint(417, 33);
+    }
+    void menuKeysOpenTheMenuAtTheKeyboardsPlace() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QPoint, pointer);
+        QWidget* area = Form1->Image1->Handle();
+        // The window made active again (the reset cleared its focus): the
+        // drawing area takes the keys.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(Form1->Window());
+        QTRY_COMPARE(QApplication::focusWidget(), area);
+        QTest::mouseMove(area, pointer);
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Up, Qt::ControlModifier);
+        const Seen seen = WhileOpen([&] { Key(key, Qt::KeyboardModifiers(mods)); }, [] {});
+        QCOMPARE(seen.menus, 1);
+        QCOMPARE(seen.menuAt, area->mapToGlobal(pointer + QPoint(1, -10)));
+        QCOMPARE(seen.dialogs, 0);
+        QVERIFY(Marked().empty());
+    }
+
     void middlePressDoesNothing() {
         const unsigned before = TPopupMenu::PopupCount();
         const Seen seen = WhileOpen([] { ClickImage(Qt::MiddleButton, {17, 29}); }, [] {});

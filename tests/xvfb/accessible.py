@@ -1,0 +1,105 @@
+"""What a screen reader sees of the program, read through AT-SPI.
+
+usage: accessible.py STEP PROGRAM-PATH
+Waits up to twenty seconds until the program's tree shows what STEP expects
+(see EXPECTED); prints what differs when it never does, and exits 1.
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def find(node, role, name=None):
+    """The first node below `node` (itself included) with the role and name."""
+    if node is None:
+        return None
+    if node.getRoleName() == role and (name is None or node.name == name):
+        return node
+    for child in node:
+        found = find(child, role, name)
+        if found is not None:
+            return found
+    return None
+
+
+def has(node, state):
+    return node.getState().contains(state)
+
+
+def program(path):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.description == path:
+            return app
+    return None
+
+
+def main_window(app, place):
+    """The main window with the drawing area's keyboard place `place`."""
+    frame = find(app, "frame", "Form1")
+    if frame is None:
+        return "no frame named Form1"
+    if not has(frame, pyatspi.STATE_ACTIVE):
+        return "the main window is not active"
+    area = find(frame, "filler", "Obrázek")
+    if area is None:
+        return "no drawing area named Obrázek"
+    if not has(area, pyatspi.STATE_FOCUSABLE) or not has(area, pyatspi.STATE_FOCUSED):
+        return "the drawing area is not focusable and focused"
+    if area.description != place:
+        return "the drawing area's description is %r, not %r" % (area.description, place)
+    bar = find(frame, "status bar")
+    if bar is None:
+        return "no status bar"
+    if bar.name != "[%s]" % place:
+        return "the status bar says %r, not %r" % (bar.name, "[%s]" % place)
+    for name in ("Novy", "Uložit"):
+        if find(frame, "push button", name) is None:
+            return "no tool button named %s" % name
+    return None
+
+
+def shape_dialog(app):
+    dialog = find(app, "dialog", "Form2")
+    if dialog is None:
+        return "no dialog named Form2"
+    if not has(dialog, pyatspi.STATE_MODAL):
+        return "the shape dialog is not modal"
+    fields = []
+    stack = [dialog]
+    while stack:
+        node = stack.pop()
+        if node.getRoleName() == "text" and node.parent.getRoleName() != "combo box":
+            fields.append(node.name)
+        if node.getRoleName() == "label" and node.getRelationSet():
+            return "the label %r is tied to a field" % node.name
+        stack.extend(node)
+    if sorted(fields) != ["DX", "DY"]:
+        return "the dialog's fields are named %s, not DX and DY" % sorted(fields)
+    return None
+
+
+EXPECTED = {
+    # The keyboard moved one pixel right of the picture's centre.
+    "main": lambda app: main_window(app, "434, 275"),
+    "dialog": shape_dialog,
+}
+
+
+def main():
+    step, path = sys.argv[1], sys.argv[2]
+    wrong = "the program is not on the accessibility bus"
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        app = program(path)
+        wrong = EXPECTED[step](app) if app is not None else wrong
+        if wrong is None:
+            print("%s: as expected" % step)
+            return 0
+        time.sleep(0.1)
+    print("%s: %s" % (step, wrong))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# What a screen reader sees, read through AT-SPI from a private session bus:
+# - the main window is a frame named Form1; its drawing area is focusable,
+#   named "Obrázek", holds the keys and tells the keyboard's place in its
+#   description; the status bar is a status bar whose name is its panel's
+#   text; the tool buttons are named "Novy" and "Uložit";
+# - the shape dialog is a modal dialog named Form2, whose two fields are
+#   named "DX" and "DY" while their labels stay tied to no field.
+# usage: accessible.sh PROGRAM (it runs itself again under its own bus)
+set -euo pipefail
+exe=$1
+if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
+    RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+own_bus=$DBUS_SESSION_BUS_ADDRESS
+. "$(dirname "$0")/lib.sh"
+# The accessibility bus is found through this script's own session bus,
+# which lib.sh turns off for the other scripts.
+export DBUS_SESSION_BUS_ADDRESS=$own_bus
+check="${PYTHON3:-python3} $(cd "$(dirname "$0")" && pwd)/accessible.py"
+start_xvfb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The accessibility bus up before the program looks for it.
+"${PYTHON3:-python3}" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||
+    fail "no accessibility bus"
+
+cd "$work"
+xdotool mousemove 0 0 # not over the drawing area: the keyboard starts at the centre
+start_program
+xdotool windowfocus --sync "$win"
+xdotool key Right
+$check main "$exe" || fail "the main window's tree"
+xdotool key Return
+dialog=$(window Form2)
+[ -n "$dialog" ] || fail "Enter opened no shape dialog"
+$check dialog "$exe" || fail "the shape dialog's tree"
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+[ -n "$(window Form2)" ] || fail "Esc closed the dialog"
+xdotool key shift+Tab Return # from the list back to Cancel
+gone Form2
+konec
+echo "ok: frame, drawing area, status bar, tool buttons, modal dialog and its fields as a screen reader sees them"
