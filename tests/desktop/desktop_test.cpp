@@ -427,8 +427,10 @@ private slots:
     }
 
     // Each figure repaints only what it changed, at least every pixel it
-    // changed, and what is painted there is the picture with every pixel a
-    // square of whole screen pixels, colour for colour.
+    // changed that the area shows (a window made smaller for the screen
+    // hides the picture's far side), and what is painted there is the
+    // picture with every pixel a square of whole screen pixels, colour for
+    // colour.
     void repaintsShowEachChangedPixelAsASquare() {
         QWidget* area = Form1->Image1->Handle();
         TCanvas* canvas = Form1->Image1->Canvas();
@@ -465,7 +467,7 @@ private slots:
             for (int y = 0; y < picture.height(); ++y)
                 for (int x = 0; x < picture.width(); ++x)
                     if (picture.pixel(x, y) != before.pixel(x, y) &&
-                        !watch.region.contains(middle(x, y)))
+                        area->rect().contains(middle(x, y)) && !watch.region.contains(middle(x, y)))
                         return QPoint(x, y);
             return QPoint(-1, -1);
         };
