@@ -188,7 +188,7 @@ protected:
         const QPoint to = Inside(KeyPoint() + by);
         SetKeyPoint(to);
         ShowMarker(true);
-        control_->MouseMove(ShiftOf(mods), to.x(), to.y());
+        control_->MouseMove(detail::KeysOf(mods), to.x(), to.y());
         e->accept();
     }
 
@@ -246,17 +246,6 @@ private:
         const QRect inner = outer.adjusted(1, 1, -1, -1);
         for (const QRect& r : QRegion(outer).subtracted(QRegion(inner)))
             painter.fillRect(r, colour);
-    }
-
-    static TShiftState ShiftOf(Qt::KeyboardModifiers mods) {
-        TShiftState s;
-        if (mods & Qt::ShiftModifier)
-            s << ssShift;
-        if (mods & Qt::AltModifier)
-            s << ssAlt;
-        if (mods & Qt::ControlModifier)
-            s << ssCtrl;
-        return s;
     }
 
     int Scale(qreal ratio) const {
@@ -323,10 +312,10 @@ private:
     void Click(TMouseButton button, Qt::KeyboardModifiers mods) {
         const QPoint at = KeyPoint();
         ShowMarker(true);
-        TShiftState shift = ShiftOf(mods);
+        TShiftState shift = detail::KeysOf(mods);
         control_->MouseDown(button, shift << (button == mbRight ? ssRight : ssLeft), at.x(),
                             at.y());
-        control_->MouseUp(button, ShiftOf(mods), at.x(), at.y());
+        control_->MouseUp(button, detail::KeysOf(mods), at.x(), at.y());
     }
 
     TImage* image_;

@@ -8,15 +8,19 @@
 
 namespace vcl::detail {
 
-TShiftState ShiftOf(const QMouseEvent* e, bool isDouble) {
+TShiftState KeysOf(Qt::KeyboardModifiers m) {
     TShiftState s;
-    const Qt::KeyboardModifiers m = e->modifiers();
     if (m & Qt::ShiftModifier)
         s << ssShift;
     if (m & Qt::AltModifier)
         s << ssAlt;
     if (m & Qt::ControlModifier)
         s << ssCtrl;
+    return s;
+}
+
+TShiftState ShiftOf(const QMouseEvent* e, bool isDouble) {
+    TShiftState s = KeysOf(e->modifiers());
     const Qt::MouseButtons b = e->buttons();
     if (b & Qt::LeftButton)
         s << ssLeft;

@@ -13,6 +13,8 @@ namespace vcl::detail {
 // the children that do not set their own.
 void ShowFont(QWidget* w, const TFont& font);
 
+// The held Shift, Alt and Ctrl keys.
+TShiftState KeysOf(Qt::KeyboardModifiers m);
 TShiftState ShiftOf(const QMouseEvent* e, bool isDouble);
 TMouseButton ButtonOf(Qt::MouseButton b);
 
