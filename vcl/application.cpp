@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <iostream>
+#include <cstdio>
 
 namespace vcl {
 
@@ -56,7 +56,9 @@ void TApplication::FormCreated(TForm* form) {
 
 void TApplication::StartupFailed(const String& message) {
     failed_ = true;
-    std::cerr << title_ << ": " << message << std::endl;
+    const String line = title_ + ": " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
     ShowMessageBox(title_, message, TMsgIcon::Error, nullptr);
 }
 
