@@ -18,7 +18,7 @@ TApplication* Application = nullptr;
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
     title_ = TitleFromFileName(QCoreApplication::applicationFilePath().toStdString());
-    QApplication::setWindowIcon(SharpIcon(QPixmap(ResourcePath("icon.xpm"))));
+    QApplication::setWindowIcon(SharpIcon(QPixmap::fromImage(ResourceImage("icon.xpm"))));
     SetExceptionSink([this](TObject* Sender) { HandleException(Sender); });
 }
 
