@@ -7,7 +7,7 @@
 set -euo pipefail
 # Qt's platform plugins (X11, Wayland) and its translations are for running:
 # the build never asks for them.
-run=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev libwayland-dev
+run=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev
      qt6-qpa-plugins qt6-wayland qt6-translations-l10n)
 test=(libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil clang-format

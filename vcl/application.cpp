@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <iostream>
+#include <cstdio>
 
 namespace vcl {
 
@@ -18,7 +18,7 @@ TApplication* Application = nullptr;
 TApplication::TApplication() : TComponent(nullptr) {
     Application = this;
     title_ = TitleFromFileName(QCoreApplication::applicationFilePath().toStdString());
-    QApplication::setWindowIcon(SharpIcon(QPixmap(ResourcePath("icon.xpm"))));
+    QApplication::setWindowIcon(SharpIcon(QPixmap::fromImage(ResourceImage("icon.xpm"))));
     SetExceptionSink([this](TObject* Sender) { HandleException(Sender); });
 }
 
@@ -56,7 +56,9 @@ void TApplication::FormCreated(TForm* form) {
 
 void TApplication::StartupFailed(const String& message) {
     failed_ = true;
-    std::cerr << title_ << ": " << message << std::endl;
+    const String line = title_ + ": " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
     ShowMessageBox(title_, message, TMsgIcon::Error, nullptr);
 }
 

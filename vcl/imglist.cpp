@@ -13,10 +13,10 @@ TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 TImageList::~TImageList() = default;
 
 void TImageList::SetImageFile(const String& name) {
-    auto strip = std::make_unique<QPixmap>(ResourcePath(name));
-    if (strip->isNull())
+    const QImage image = ResourceImage(name);
+    if (image.isNull())
         throw Exception("cannot read the image " + name);
-    strip_ = std::move(strip);
+    strip_ = std::make_unique<QPixmap>(QPixmap::fromImage(image));
 }
 
 int TImageList::Count() const {

@@ -1,12 +1,38 @@
-// The library's content is its Qt resources (see CMakeLists.txt).
 #include "vcl/resources.h"
 
 namespace vcl {
 
-QString ResourcePath(const String& name) {
-    if (name.empty() || name.find('/') != String::npos || name.find('\\') != String::npos)
-        throw Exception("bad resource name '" + name + "'");
-    return QStringLiteral(":/razitko/") + QString::fromStdString(name);
+namespace {
+
+struct Picture {
+    const char* name;
+    int width;
+    int height;
+    int bytesPerLine;
+    int format; // a QImage::Format
+    const unsigned int* colours;
+    int colourCount;
+    const unsigned char* bits;
+};
+
+// kPictures, made at build time from the files in resources/.
+#include "resources.images.inc"
+
+} // namespace
+
+QImage ResourceImage(const String& name) {
+    for (const Picture& p : kPictures) {
+        if (name != p.name)
+            continue;
+        // Over the built-in rows themselves: whoever keeps the picture
+        // converts it, which copies them.
+        QImage image(p.bits, p.width, p.height, p.bytesPerLine,
+                     static_cast<QImage::Format>(p.format));
+        if (p.colourCount > 0)
+            image.setColorTable(QList<QRgb>(p.colours, p.colours + p.colourCount));
+        return image;
+    }
+    return {};
 }
 
 } // namespace vcl

@@ -1,14 +1,16 @@
 #pragma once
-// Where the program's own pictures (the glyphs, the icon) are found: built
-// into the executable, so it runs from any working directory.
+// The program's own pictures (the glyphs, the icon): built into the
+// executable, decoded when it was built, so it runs from any working
+// directory and reads no file for them.
 
 #include "vcl/classes.h"
 
-#include <QString>
+#include <QImage>
 
 namespace vcl {
 
-// The resource's path; the name may not leave the resource folder.
-QString ResourcePath(const String& name);
+// The picture of that name (its file's name in resources/), as Qt reads that
+// file; a null image when the program has none of that name.
+QImage ResourceImage(const String& name);
 
 } // namespace vcl

@@ -7,12 +7,17 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <cstring>
 
 namespace vcl {
 
@@ -56,13 +61,14 @@ String DisplayTrouble(const QString& platform) {
     }
     // A socket handed over by the compositor can be taken only once: Qt's.
     if (platform.startsWith(QLatin1String("wayland")) &&
-        !qEnvironmentVariableIsSet("WAYLAND_SOCKET")) {
-        wl_display* w = wl_display_connect(nullptr);
-        if (w)
-            wl_display_disconnect(w);
-        return w ? String() : DisplayNamed("WAYLAND_DISPLAY", "Wayland");
-    }
+        !qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return WaylandDisplayAnswers() ? String() : DisplayNamed("WAYLAND_DISPLAY", "Wayland");
     return {};
+}
+
+void WriteError(const String& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 // Without a display Qt would abort with a page of warnings: where every
@@ -79,18 +85,47 @@ void RequireDisplay(int argc, char** argv) {
             return;
         causes += (causes.empty() ? "" : "; ") + cause;
     }
-    std::cerr << ProgramName(argc, argv) << ": ";
+    String line = ProgramName(argc, argv) + ": ";
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        std::cerr << "no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
-                     "set).";
+        line += "no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is set).";
     else
-        std::cerr << "cannot open the window: " << causes << ".";
-    std::cerr << std::endl;
+        line += "cannot open the window: " + causes + ".";
+    WriteError(line + "\n");
     std::exit(1);
 }
 
 } // namespace
+
+bool WaylandDisplayAnswers() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name)
+        name = "wayland-0";
+    String path;
+    if (name[0] == '/') {
+        path = name;
+    } else {
+        const char* folder = std::getenv("XDG_RUNTIME_DIR");
+        if (!folder)
+            return false;
+        path = String(folder) + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Without blocking: a compositor too busy to take the connection at
+    // once (its queue full) is there all the same.
+    const bool answers =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        errno == EAGAIN;
+    close(fd);
+    return answers;
+}
 
 struct Runtime::Impl {
     // Qt is given the program's name only: the program reads no command line.

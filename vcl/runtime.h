@@ -18,4 +18,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Whether a Wayland compositor takes connections at the socket the session
+// names: WAYLAND_DISPLAY (by default "wayland-0"), a path of its own when
+// absolute, else a name in XDG_RUNTIME_DIR.
+bool WaylandDisplayAnswers();
+
 } // namespace vcl

@@ -8,6 +8,7 @@
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
 #include "vcl/application.h"
+#include "vcl/resources.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -171,6 +172,28 @@ private slots:
         QCOMPARE(Form2->Window()->pos(), QPoint(277, 129));
         QCOMPARE(Form2->Window()->windowTitle(), QString("Form2"));
         QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
+    }
+
+    // The glyphs and the icon built into the program are their files in
+    // resources/, pixel for pixel, and so are what the tool bar and the
+    // windows show.
+    void picturesAreTheirFiles() {
+        const QString folder = RAZITKO_RESOURCES_DIR;
+        for (const char* name : {"glyphs.xpm", "icon.xpm"}) {
+            const QImage file(folder + "/" + name);
+            QVERIFY2(!file.isNull(), name);
+            QCOMPARE(ResourceImage(name), file);
+        }
+        QVERIFY(ResourceImage("missing.xpm").isNull());
+
+        const QImage strip = QPixmap(folder + "/glyphs.xpm").toImage();
+        for (const auto& [button, glyph] :
+             {std::pair{Form1->ToolButton1, 0}, std::pair{Form1->ToolButton2, 2}}) {
+            const QIcon shown = static_cast<QToolButton*>(button->Handle())->icon();
+            QCOMPARE(shown.pixmap(QSize(16, 16), 1.0).toImage(), strip.copy(glyph * 16, 0, 16, 16));
+        }
+        QCOMPARE(QApplication::windowIcon().pixmap(QSize(32, 32), 1.0).toImage(),
+                 QPixmap(folder + "/icon.xpm").toImage());
     }
 
     void resizingKeepsBarsAndSurface() {

@@ -1,1 +1,0 @@
-// The library's content is its Qt resources (see CMakeLists.txt).
