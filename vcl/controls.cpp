@@ -20,6 +20,66 @@ void TControl::SetWidget(QWidget* w) {
     ApplyBounds();
 }
 
+QWidget* TControl::Handle() const {
+    if (!widget_)
+        const_cast<TControl*>(this)->HandleNeeded();
+    return widget_;
+}
+
+void TControl::HandleNeeded() {
+    if (widget_)
+        return;
+    // A control's widget lives in its parent's: the parent makes both.
+    if (parent_) {
+        parent_->HandleNeeded();
+        if (widget_)
+            return;
+    }
+    // A window still being read gets the rest when its reading is done.
+    if (Loading()) {
+        CreateHandle();
+        return;
+    }
+    // Made as the window would have been while read from its layout: each
+    // control first, then what needs its neighbours, with no sizing between.
+    SetLoading(true);
+    CreateHandle();
+    SetLoading(false);
+    AllWidgetsMade();
+}
+
+QWidget* TControl::CreateWidget() {
+    return new QWidget;
+}
+
+void TControl::CreateHandle() {
+    widget_ = CreateWidget();
+    if (!hint_.empty())
+        widget_->setAccessibleName(QString::fromStdString(hint_));
+    if (parent_)
+        AttachWidget();
+    else
+        ApplyBounds();
+}
+
+void TControl::AttachWidget() {
+    widget_->setParent(parent_->ClientWidget());
+    ApplyBounds();
+    widget_->setVisible(visible_);
+}
+
+void TControl::Loaded() {
+    if (widget_)
+        WidgetsMade();
+}
+
+void TControl::AllWidgetsMade() {
+    if (auto* holder = dynamic_cast<TWinControl*>(this))
+        for (TControl* c : holder->controls_)
+            c->AllWidgetsMade();
+    WidgetsMade();
+}
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     left_ = ALeft;
     top_ = ATop;
@@ -65,18 +125,24 @@ void TControl::SetParent(TWinControl* p) {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     parent_ = p;
-    if (!widget_)
+    if (!p) {
+        if (widget_) {
+            widget_->hide();
+            widget_->setParent(nullptr);
+        }
         return;
-    if (p) {
-        p->controls_.push_back(this);
-        widget_->setParent(p->ClientWidget());
-        ApplyBounds();
-        widget_->setVisible(visible_);
-        p->AlignControls();
-    } else {
-        widget_->hide();
-        widget_->setParent(nullptr);
     }
+    // A control shown from the start needs its parent's widget now; one
+    // that waits is made with its parent's, or now if that is made already.
+    if (widget_)
+        p->HandleNeeded();
+    p->controls_.push_back(this);
+    if (widget_)
+        AttachWidget();
+    else if (p->widget_)
+        HandleNeeded();
+    if (widget_)
+        p->AlignControls();
 }
 
 TPoint TControl::ClientToScreen(const TPoint& p) const {
@@ -111,6 +177,13 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+void TWinControl::CreateHandle() {
+    TControl::CreateHandle();
+    for (TControl* c : controls_)
+        if (!c->widget_)
+            c->CreateHandle();
+}
 
 TWinControl::~TWinControl() {
     while (!controls_.empty())

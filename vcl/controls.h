@@ -52,8 +52,15 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
 
-    // The widget that shows the control (the platform's own business).
-    QWidget* Handle() const { return widget_; }
+    // The widget that shows the control (the platform's own business). A
+    // control whose window has not been shown yet may have none: asking for
+    // it makes the widgets of the whole window, with every property set so
+    // far on them.
+    QWidget* Handle() const;
+    bool HandleAllocated() const { return widget_ != nullptr; }
+    // Makes the widget now, with those of its window, if it has none yet.
+    void HandleNeeded();
+    void Loaded() override;
 
     // Mouse input, in the control's own pixels; called by its widget.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -63,12 +70,27 @@ public:
     void WidgetResized(int AWidth, int AHeight);
 
 protected:
-    // Takes the widget that shows this control; it goes with the control.
+    // Takes the widget that shows this control from the start; it goes with
+    // the control, and its parent's widget is made when it joins it.
     void SetWidget(QWidget* w);
+    // A control that waits until its window is needed makes its widget here,
+    // with its own properties on it; the place, the parent and the name are
+    // put on it after. Called only while the control has no widget; a plain
+    // control is a plain widget.
+    virtual QWidget* CreateWidget();
+    // Makes the widget, then (in a TWinControl) those of the controls it holds.
+    virtual void CreateHandle();
+    // Once every widget of the window exists and the window has been read
+    // from its layout: what needs the widgets beside this one.
+    virtual void WidgetsMade() {}
     virtual void Resized() {}
     virtual void ApplyBounds();
 
 private:
+    friend class TWinControl;
+    void AttachWidget();
+    void AllWidgetsMade();
+
     QWidget* widget_ = nullptr;
     TWinControl* parent_ = nullptr;
     TPopupMenu* popupMenu_ = nullptr;
@@ -98,6 +120,7 @@ public:
     virtual QWidget* ClientWidget() const { return Handle(); }
 
 protected:
+    void CreateHandle() override;
     void Resized() override { AlignControls(); }
 
 private:

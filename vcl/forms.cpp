@@ -109,34 +109,51 @@ private:
     TForm* form_;
 };
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), window_(new FormWindow(this)) {
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     static const bool accessible = (QAccessible::installFactory(&FormWindow::Accessible), true);
     (void)accessible;
-    auto* client = new detail::Bridge<QWidget>(this, window_);
-    client->setAutoFillBackground(true);
-    SetWidget(client);
     font_.OnChange = [this] { ApplyFont(); };
-    SetColor(color_);
 }
 
 TForm::~TForm() {
     // The components' widgets live in this window: they go first.
     DestroyComponents();
-    Handle()->setParent(nullptr);
+    if (HandleAllocated())
+        Handle()->setParent(nullptr);
     delete window_;
 }
 
+// The window and its client area, with the caption, colour and font set so
+// far; the font goes on before any control is in it, so that they take it
+// as they come.
+QWidget* TForm::CreateWidget() {
+    window_ = new FormWindow(this);
+    window_->setWindowTitle(QString::fromStdString(caption_));
+    auto* client = new detail::Bridge<QWidget>(this, window_);
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, ToQColor(color_));
+    client->setPalette(pal);
+    detail::ShowFont(client, font_);
+    fontShown_ = true;
+    return client;
+}
+
 QWidget* TForm::Window() const {
+    Handle();
     return window_;
 }
 
 void TForm::SetCaption(const String& c) {
     caption_ = c;
-    window_->setWindowTitle(QString::fromStdString(c));
+    if (window_)
+        window_->setWindowTitle(QString::fromStdString(c));
 }
 
 void TForm::SetColor(TColor c) {
     color_ = c;
+    if (!HandleAllocated())
+        return;
     QPalette pal = Handle()->palette();
     pal.setColor(QPalette::Window, ToQColor(c));
     Handle()->setPalette(pal);
@@ -154,7 +171,8 @@ void TForm::SetClientHeight(int h) {
 
 void TForm::ApplyBounds() {
     // Left and Top place the window's frame; its size follows the client size.
-    window_->move(Left(), Top());
+    if (window_)
+        window_->move(Left(), Top());
 }
 
 void TForm::Resized() {
@@ -165,7 +183,7 @@ void TForm::Resized() {
 }
 
 void TForm::ApplyClientSize() {
-    if (Loading())
+    if (Loading() || !window_)
         return;
     window_->resize(clientWidth_, window_->MenuBarHeight() + clientHeight_);
 }
@@ -174,7 +192,7 @@ void TForm::ApplyClientSize() {
 // control is in it: the controls then take it as they come, instead of each
 // being told again when the window is done.
 void TForm::ApplyFont() {
-    fontShown_ = !Loading() || ControlCount() == 0;
+    fontShown_ = HandleAllocated() && (!Loading() || ControlCount() == 0);
     if (fontShown_)
         detail::ShowFont(Handle(), font_);
 }
@@ -200,7 +218,7 @@ void ChainTabOrder(const TWinControl* parent, std::vector<QWidget*>& chain) {
 
 } // namespace
 
-void TForm::Loaded() {
+void TForm::WidgetsMade() {
     if (menu_) {
         menuBar_ = new QMenuBar(window_);
         menu_->Fill(menuBar_);
@@ -231,12 +249,14 @@ void TForm::SetDialog(bool dialog) {
 }
 
 void TForm::Show() {
+    HandleNeeded();
     SetDialog(false);
     window_->show();
 }
 
 void TForm::Hide() {
-    window_->hide();
+    if (window_)
+        window_->hide();
 }
 
 namespace {
@@ -267,6 +287,7 @@ TModalResult TForm::ShowModal() {
     auto ending = [app] { return app && app->Terminated(); };
     if (ending())
         return mrCancel;
+    HandleNeeded();
     const ModalRun modal(app && app->MainForm() ? app->MainForm()->Window() : nullptr);
     // A dialog of the window it runs over, with the boxes of any window.
     SetDialog(true);

@@ -70,14 +70,16 @@ public:
 
     TRect ClientRect() const override { return {0, 0, clientWidth_, clientHeight_}; }
     QWidget* ClientWidget() const override { return Handle(); }
-    // The top-level window (the platform's own business).
+    // The top-level window (the platform's own business); made, with the
+    // widgets of every control on it, the first time it is needed.
     QWidget* Window() const;
     QMenuBar* MenuBar() const { return menuBar_; }
-    void Loaded() override;
     // Controls go on the window; other components are only owned by it.
     bool AcceptChild(TComponent* child) override;
 
 protected:
+    QWidget* CreateWidget() override;
+    void WidgetsMade() override;
     void Resized() override;
 
 private:
@@ -89,7 +91,7 @@ private:
     void ApplyClientSize();
     void ApplyFont();
 
-    FormWindow* window_;
+    FormWindow* window_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     String caption_;
     TColor color_ = clBtnFace;

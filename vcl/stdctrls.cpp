@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace vcl {
 
 TForm* GetParentForm(TControl* control) {
@@ -69,7 +71,11 @@ protected:
 
 // ---- TComboBox
 
-TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TComboBox::~TComboBox() = default;
+
+QWidget* TComboBox::CreateWidget() {
     auto* box = new QComboBox;
     box->setEditable(true);
     // The list is fixed: Enter never adds the typed text to it, and no
@@ -90,24 +96,32 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
         field->setText(text);
         field->setCursorPosition(cursor);
     });
-    SetWidget(box);
+    for (const String& item : items_)
+        box->addItem(Q(item));
+    // Qt selects the first entry added and shows it: the field keeps its text.
+    box->setCurrentIndex(-1);
+    box->setEditText(Q(text_));
+    return box;
 }
 
-TComboBox::~TComboBox() = default;
-
 QComboBox* TComboBox::Box() const {
-    return static_cast<QComboBox*>(Handle());
+    return HandleAllocated() ? static_cast<QComboBox*>(Handle()) : nullptr;
 }
 
 String TComboBox::Text() const {
-    return Box()->currentText().toStdString();
+    return Box() ? Box()->currentText().toStdString() : text_;
 }
 
 void TComboBox::SetText(const String& text) {
-    Box()->setEditText(Q(text));
+    text_ = text;
+    if (Box())
+        Box()->setEditText(Q(text));
 }
 
 void TComboBox::AddItem(const String& item) {
+    items_.push_back(item);
+    if (!Box())
+        return;
     // Qt selects the first entry added and shows it: keep the field as it is.
     const QString text = Box()->currentText();
     Box()->addItem(Q(item));
@@ -116,34 +130,43 @@ void TComboBox::AddItem(const String& item) {
 }
 
 int TComboBox::ItemIndex() const {
-    return Box()->findText(Box()->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (Box())
+        return Box()->findText(Box()->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const auto at = std::find(items_.begin(), items_.end(), text_);
+    return at == items_.end() ? -1 : static_cast<int>(at - items_.begin());
 }
 
 // ---- TEdit
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
-    // A plain field: it keeps its own context menu (cut, copy, paste).
-    SetWidget(new QLineEdit);
-}
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TEdit::~TEdit() = default;
 
+QWidget* TEdit::CreateWidget() {
+    // A plain field: it keeps its own context menu (cut, copy, paste).
+    auto* field = new QLineEdit;
+    if (!text_.empty())
+        field->setText(Q(text_));
+    return field;
+}
+
 QLineEdit* TEdit::Field() const {
-    return static_cast<QLineEdit*>(Handle());
+    return HandleAllocated() ? static_cast<QLineEdit*>(Handle()) : nullptr;
 }
 
 String TEdit::Text() const {
-    return Field()->text().toStdString();
+    return Field() ? Field()->text().toStdString() : text_;
 }
 
 void TEdit::SetText(const String& text) {
-    Field()->setText(Q(text));
+    text_ = text;
+    if (Field())
+        Field()->setText(Q(text));
 }
 
 // ---- TLabel
 
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
-    SetWidget(new LabelWidget(this));
     font_.OnChange = [this] {
         parentFont_ = false;
         Update();
@@ -151,6 +174,10 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TLabel::~TLabel() = default;
+
+QWidget* TLabel::CreateWidget() {
+    return new LabelWidget(this);
+}
 
 TFont* TLabel::Font() {
     return &font_;
@@ -166,7 +193,7 @@ void TLabel::SetParentFont(bool v) {
     Update();
 }
 
-void TLabel::Loaded() {
+void TLabel::WidgetsMade() {
     Update();
     NameFieldBeside();
 }
@@ -181,7 +208,7 @@ void TLabel::NameFieldBeside() {
     for (int i = 0; i < Parent()->ControlCount(); ++i) {
         TControl* c = Parent()->Controls(i);
         const int middle = c->Top() + c->Height() / 2;
-        if (c == this || !c->Handle() || !(c->Handle()->focusPolicy() & Qt::TabFocus) ||
+        if (c == this || !c->HandleAllocated() || !(c->Handle()->focusPolicy() & Qt::TabFocus) ||
             middle < Top() || middle >= Top() + Height() || c->Left() < Left() + Width() / 2 ||
             (field && field->Left() <= c->Left()))
             continue;
@@ -195,7 +222,7 @@ void TLabel::NameFieldBeside() {
 }
 
 void TLabel::Update() {
-    if (Loading())
+    if (Loading() || !HandleAllocated())
         return;
     auto* w = static_cast<QLabel*>(Handle());
     w->setText(Q(caption_));
@@ -205,7 +232,7 @@ void TLabel::Update() {
 }
 
 void TLabel::AutoSize() {
-    if (Loading())
+    if (Loading() || !HandleAllocated())
         return;
     const QSize size = Handle()->sizeHint();
     if (size.width() != Width() || size.height() != Height())
@@ -214,15 +241,20 @@ void TLabel::AutoSize() {
 
 // ---- TButton
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
-    SetWidget(new ButtonWidget(this));
-}
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TButton::~TButton() = default;
 
+QWidget* TButton::CreateWidget() {
+    auto* w = new ButtonWidget(this);
+    w->setText(Q(caption_));
+    return w;
+}
+
 void TButton::SetCaption(const String& caption) {
     caption_ = caption;
-    static_cast<QPushButton*>(Handle())->setText(Q(caption));
+    if (HandleAllocated())
+        static_cast<QPushButton*>(Handle())->setText(Q(caption));
 }
 
 void TButton::Click() {

@@ -1,6 +1,7 @@
 #pragma once
 // The standard controls of a dialog: the editable drop-down list, the
-// one-line text field, the label and the push button.
+// one-line text field, the label and the push button. They keep what is set
+// on them and make their widgets when their window is first needed.
 
 #include "vcl/controls.h"
 #include "vcl/forms.h"
@@ -29,8 +30,15 @@ public:
     // an entry selects it, and typing selects only an entry's exact text.
     int ItemIndex() const;
 
+protected:
+    QWidget* CreateWidget() override;
+
 private:
     QComboBox* Box() const;
+
+    // What the field and the list hold until the widget is made.
+    String text_;
+    std::vector<String> items_;
 };
 
 // A one-line text field.
@@ -42,11 +50,17 @@ public:
     String Text() const;
     void SetText(const String& text);
 
+protected:
+    QWidget* CreateWidget() override;
+
 private:
     QLineEdit* Field() const;
+
+    String text_; // until the widget is made
 };
 
-// A caption that takes no focus and sizes itself to its text.
+// A caption that takes no focus and sizes itself to its text once its
+// widget is made.
 class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* AOwner);
@@ -57,10 +71,13 @@ public:
     // Setting any of its properties gives the label a font of its own.
     TFont* Font();
     void SetParentFont(bool v);
-    void Loaded() override;
 
     // Sizes the label to its caption in its font (platform side).
     void AutoSize();
+
+protected:
+    QWidget* CreateWidget() override;
+    void WidgetsMade() override;
 
 private:
     void Update();
@@ -85,6 +102,9 @@ public:
     void Click();
 
     TNotifyEvent OnClick;
+
+protected:
+    QWidget* CreateWidget() override;
 
 private:
     String caption_;

@@ -8,6 +8,7 @@
 #include "vcl/runtime.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -62,6 +63,69 @@ void FocusByTab(const QString& name) {
     for (int i = 0; i < order.indexOf(name); ++i)
         Key(Qt::Key_Tab);
     QCOMPARE(Focused(), name);
+}
+
+// Values put on a shape dialog through its components, one of each kind the
+// window and its controls keep: texts, entries, the selected entry, fonts,
+// places, names and visibility.
+void SetValues(TForm2& form) {
+    form.SetCaption("Tvar");
+    form.SetLeft(301);
+    form.SetTop(143);
+    form.SetClientWidth(263);
+    form.Font()->SetHeight(-13);
+    form.ComboBox1->AddItem("Hvězda");
+    form.ComboBox1->SetText("Čára");
+    form.Edit1->SetText("7");
+    form.Edit1->SetHint("Vodorovně");
+    form.Edit2->SetBounds(41, 75, 89, 23);
+    form.Label1->SetCaption("Šířka:");
+    form.Label2->Font()->SetHeight(-19);
+    form.Label2->SetVisible(false);
+    form.Button2->SetCaption("Zpět");
+}
+
+// What the dialog's widgets show, control by control, and the order the
+// keyboard's Tab visits them.
+QStringList Shown(TForm2& form) {
+    auto rect = [](const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QWidget* win = form.Window();
+    QStringList lines{win->windowTitle(), rect(QRect(win->pos(), win->size()))};
+    TControl* controls[] = {form.ComboBox1, form.Button1, form.Label1, form.Edit1,
+                            form.Label2,    form.Edit2,   form.Button2};
+    for (TControl* c : controls) {
+        QWidget* w = c->Handle();
+        QString line = QString::fromStdString(c->Name()) + " " + rect(w->geometry()) + " " +
+                       QString::number(w->font().pixelSize()) + "px " + w->font().family() + " [" +
+                       w->accessibleName() + "]" + (w->isHidden() ? " hidden" : "") +
+                       (w->parentWidget() == form.Handle() ? "" : " elsewhere");
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            line += " " + box->currentText() + " #" + QString::number(box->currentIndex()) + " " +
+                    items.join('|');
+        } else if (auto* field = qobject_cast<QLineEdit*>(w)) {
+            line += " " + field->text();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            line += " " + label->text() + (w->size() == w->sizeHint() ? " fits" : " cut");
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            line += " " + button->text();
+        }
+        lines << line;
+    }
+    QStringList tab;
+    QWidget* at = form.ComboBox1->Handle();
+    do {
+        for (TControl* c : controls)
+            if (c->Handle() == at && (at->focusPolicy() & Qt::TabFocus))
+                tab << QString::fromStdString(c->Name());
+        at = at->nextInFocusChain();
+    } while (at != form.ComboBox1->Handle() && tab.size() <= 7);
+    lines << tab.join(' ');
+    return lines;
 }
 
 } // namespace
@@ -149,6 +213,49 @@ private slots:
         Form2->SetModalResult(mrOk);
         FireEvent(Form2->Button1->OnClick, Form2->Button1);
         QCOMPARE(Form2->ModalResult(), mrNone);
+    }
+
+    // The dialog's widgets are made when it is first shown; what was set on
+    // it before comes out exactly as if it had been set on the widgets.
+    void madeWhenFirstShown() {
+        TForm2 early(nullptr);
+        early.Handle();
+        SetValues(early);
+        const QStringList expected = Shown(early);
+
+        const auto widgets = QApplication::allWidgets().size();
+        {
+            const TForm2 unseen(nullptr);
+            QCOMPARE(QApplication::allWidgets().size(), widgets);
+        }
+        // Application->CreateForm's dialog, never shown yet.
+        const TControl* controls[] = {Form2,         Form2->ComboBox1, Form2->Button1,
+                                      Form2->Label1, Form2->Edit1,     Form2->Label2,
+                                      Form2->Edit2,  Form2->Button2};
+        for (const TControl* c : controls)
+            QVERIFY2(!c->HandleAllocated(), c->Name().c_str());
+        SetValues(*Form2);
+        for (const TControl* c : controls)
+            QVERIFY2(!c->HandleAllocated(), c->Name().c_str());
+        QCOMPARE(ComboText(), QString::fromUtf8("Čára"));
+        QCOMPARE(Form2->ComboBox1->ItemIndex(), 2);
+        QCOMPARE(Text(Form2->Edit1), QString("7"));
+        QCOMPARE(Form2->Edit2->Left(), 41);
+        QCOMPARE(Form2->Button2->Caption(), String("Zpět"));
+        QCOMPARE(Form2->Button1->TabOrder(), 1);
+        QCOMPARE(QApplication::allWidgets().size(), widgets);
+
+        QStringList shown;
+        QString focus;
+        const Seen seen = Open([&] {
+            shown = Shown(*Form2);
+            focus = Focused();
+            CloseBy("box");
+        });
+        QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
+        QCOMPARE(result, mrCancel);
+        QCOMPARE(shown, expected);
+        QCOMPARE(focus, QString("ComboBox1"));
     }
 
     void firstOpening() {
