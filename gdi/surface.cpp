@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -41,7 +42,7 @@ Surface::Surface(std::int32_t width, std::int32_t height)
         if (!pixels_)
             throw std::bad_alloc();
     }
-    stored_.assign(static_cast<std::size_t>(height), false);
+    stored_.assign(static_cast<std::size_t>(height), 0);
 }
 
 // Only the stored rows are copied; the copy's blank rows stay untouched.
@@ -49,7 +50,7 @@ Surface::Surface(const Surface& other) : Surface(other.width_, other.height_) {
     for (std::int32_t y = 0; y < height_; ++y)
         if (other.stored(y)) {
             std::copy(other.at(y), other.at(y) + width_, at(y));
-            stored_[static_cast<std::size_t>(y)] = true;
+            stored_[static_cast<std::size_t>(y)] = 1;
         }
 }
 
@@ -69,18 +70,24 @@ Surface& Surface::operator=(Surface other) noexcept {
 }
 
 void Surface::storeRows(std::int32_t top, std::int32_t bottom) {
-    for (std::int32_t y = top; y < bottom; ++y)
-        if (!stored(y)) {
-            std::fill(at(y), at(y) + width_, kWhite);
-            stored_[static_cast<std::size_t>(y)] = true;
-        }
+    // Most rows a figure crosses are stored already: find the blank ones
+    // a block at a time.
+    std::uint8_t* const flags = stored_.data();
+    for (std::int32_t y = top; y < bottom; ++y) {
+        const void* blank = std::memchr(flags + y, 0, static_cast<std::size_t>(bottom - y));
+        if (!blank)
+            return;
+        y = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(blank) - flags);
+        std::fill(at(y), at(y) + width_, kWhite);
+        flags[y] = 1;
+    }
 }
 
 void Surface::fillRows(std::int32_t top, std::int32_t bottom, Pixel p) {
     for (std::int32_t y = top; y < bottom; ++y) {
         if (p != kWhite)
             std::fill(at(y), at(y) + width_, p);
-        stored_[static_cast<std::size_t>(y)] = p != kWhite;
+        stored_[static_cast<std::size_t>(y)] = p != kWhite ? 1 : 0;
     }
 }
 

@@ -98,7 +98,7 @@ public:
     void fillRows(std::int32_t top, std::int32_t bottom, Pixel p);
     // Whether row y holds pixels of its own; one that does not is all white,
     // and what its storage holds means nothing.
-    bool stored(std::int32_t y) const { return stored_[static_cast<std::size_t>(y)]; }
+    bool stored(std::int32_t y) const { return stored_[static_cast<std::size_t>(y)] != 0; }
     // Bytes from one row to the next.
     std::int32_t stride() const { return width_ * 4; }
 
@@ -114,8 +114,8 @@ private:
     std::int32_t width_;
     std::int32_t height_;
     std::unique_ptr<Pixel[], Free> pixels_;
-    std::vector<bool> stored_;
-    std::vector<Pixel> white_; // what every blank row reads as
+    std::vector<std::uint8_t> stored_; // a byte a row, 1 where stored
+    std::vector<Pixel> white_;         // what every blank row reads as
 };
 
 } // namespace gdi
