@@ -233,8 +233,10 @@ void walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, P
     i128 err = q.error(u, v);
     i128 across = q.acrossTerm(u), along = q.alongTerm(v);
     const i128 acrossGrowth = q.acrossGrowth(), alongGrowth = q.alongGrowth();
+    // The row is fetched again only when the walk moves to another.
+    Pixel* row = s.row(static_cast<std::int32_t>(y));
     for (;;) {
-        s.row(static_cast<std::int32_t>(y))[x] = pen;
+        row[x] = pen;
         const bool stepAlong = 2 * err <= along, stepAcross = 2 * err >= across;
         // Standing still would draw nothing new; past the window nothing is seen.
         if ((!stepAlong && !stepAcross) || (stepAlong && v + 2 > vHi) ||
@@ -246,6 +248,7 @@ void walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, P
         if (stepAlong) {
             v += 2;
             y += dy;
+            row = s.row(static_cast<std::int32_t>(y));
             along += alongGrowth;
             err += along;
         }

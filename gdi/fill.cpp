@@ -9,8 +9,15 @@ Rect fillRect(Surface& s, const Rect& r, Pixel color) {
                  std::min(r.bottom, s.height())};
     if (c.empty())
         return {};
-    for (std::int32_t y = c.top; y < c.bottom; ++y)
-        std::fill(s.row(y) + c.left, s.row(y) + c.right, color);
+    // Whole rows need no white pass first, and white ones are left blank.
+    if (c.left == 0 && c.right == s.width()) {
+        s.fillRows(c.top, c.bottom, color);
+        return c;
+    }
+    for (std::int32_t y = c.top; y < c.bottom; ++y) {
+        Pixel* row = s.row(y);
+        std::fill(row + c.left, row + c.right, color);
+    }
     return c;
 }
 

@@ -93,6 +93,13 @@ Changes walk(Surface& s, const Axis& a, const Axis& b, bool xMajor, Pixel pen) {
     Changes changed;
     std::int64_t from = 0, mFrom = m; // the current piece's first step
 
+    // The walk steps from row to row by pointer: each row it crosses is
+    // stored first. They run from y0 to the row of the last step.
+    const auto mLast = static_cast<std::int64_t>((2 * last * d + D - bias) / (2 * D));
+    const std::int64_t aLast = a.start + a.sign() * static_cast<std::int64_t>(last);
+    const std::int64_t bLast = b.start + b.sign() * mLast;
+    const auto yLast = static_cast<std::int32_t>(xMajor ? bLast : aLast);
+    s.storeRows(std::min(y0, yLast), std::max(y0, yLast) + 1);
     Pixel* p = s.row(y0) + x0;
     for (std::int64_t i = 0;; ++i) {
         *p = pen;

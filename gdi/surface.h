@@ -2,6 +2,7 @@
 // The drawing surface: a fixed-size grid of 32-bit pixels.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gdi {
@@ -58,37 +59,63 @@ private:
     std::vector<Rect> rects_;
 };
 
+// Rows that were never written are white without being stored: their memory
+// is claimed but not touched until a row is first written, so a fresh
+// surface costs neither the time to fill it nor resident memory. Reading
+// never writes; a writer gets its rows stored, white where they were blank.
 class Surface {
 public:
     // A white surface. Width and height must not be negative.
     Surface(std::int32_t width, std::int32_t height);
+    Surface(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface other) noexcept;
+    ~Surface() = default;
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
     Rect bounds() const { return {0, 0, width_, height_}; }
 
     // Unchecked: (x, y) must lie inside the surface.
-    Pixel pixel(std::int32_t x, std::int32_t y) const { return pixels_[index(x, y)]; }
+    Pixel pixel(std::int32_t x, std::int32_t y) const { return row(y)[x]; }
     // Keeps the top byte 0 whatever `p` holds, so the rows are ready for a file.
-    void setPixel(std::int32_t x, std::int32_t y, Pixel p) {
-        pixels_[index(x, y)] = p & 0x00FFFFFFu;
-    }
+    void setPixel(std::int32_t x, std::int32_t y, Pixel p) { row(y)[x] = p & 0x00FFFFFFu; }
 
-    Pixel* row(std::int32_t y) { return pixels_.data() + index(0, y); }
-    const Pixel* row(std::int32_t y) const { return pixels_.data() + index(0, y); }
-    const Pixel* data() const { return pixels_.data(); }
+    // A row to write to (stored from here on), or to read.
+    Pixel* row(std::int32_t y) {
+        if (!stored_[static_cast<std::size_t>(y)])
+            storeRows(y, y + 1);
+        return at(y);
+    }
+    const Pixel* row(std::int32_t y) const {
+        return stored_[static_cast<std::size_t>(y)] ? at(y) : white_.data();
+    }
+    // Stores rows top to bottom - 1 for writing, so that a pointer from row()
+    // may step from one to the next by width() pixels.
+    void storeRows(std::int32_t top, std::int32_t bottom);
+    // Sets every pixel of rows top to bottom - 1 to `p`; with white they are
+    // blank again.
+    void fillRows(std::int32_t top, std::int32_t bottom, Pixel p);
+    // Whether row y holds pixels of its own; one that does not is all white,
+    // and what its storage holds means nothing.
+    bool stored(std::int32_t y) const { return stored_[static_cast<std::size_t>(y)] != 0; }
     // Bytes from one row to the next.
     std::int32_t stride() const { return width_ * 4; }
 
 private:
-    std::size_t index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-               static_cast<std::size_t>(x);
+    struct Free {
+        void operator()(Pixel* p) const;
+    };
+
+    Pixel* at(std::int32_t y) const {
+        return pixels_.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
     }
 
     std::int32_t width_;
     std::int32_t height_;
-    std::vector<Pixel> pixels_;
+    std::unique_ptr<Pixel[], Free> pixels_;
+    std::vector<std::uint8_t> stored_; // a byte a row, 1 where stored
+    std::vector<Pixel> white_;         // what every blank row reads as
 };
 
 } // namespace gdi

@@ -204,13 +204,9 @@ protected:
                                   QTransform::fromScale(1 / grid.ratio, 1 / grid.ratio));
         const int k = grid.scale;
         QRect picture; // its screen pixels, from the grid's origin
-        if (const TBitmap* bmp = image_->Picture()->Bitmap()) {
-            const gdi::Surface& s = bmp->Surface();
-            if (view_.isNull() && s.width() > 0 && s.height() > 0)
-                view_ = QImage(reinterpret_cast<const uchar*>(s.data()), s.width(), s.height(),
-                               s.stride(), QImage::Format_RGB32);
-            picture = QRect(0, 0, s.width() * k, s.height() * k);
-        }
+        const TBitmap* bmp = image_->Picture()->Bitmap();
+        if (bmp)
+            picture = QRect(0, 0, bmp->Width() * k, bmp->Height() * k);
         // Beyond the picture the window's own colour shows.
         const auto* form = dynamic_cast<const TForm*>(image_->Owner());
         const QColor face = ToQColor(form ? form->Color() : clBtnFace);
@@ -220,13 +216,11 @@ protected:
             const QRect shown = area & picture;
             // One rectangle at a time: Qt's fast copies need a rectangular clip.
             painter.setClipRect(area);
-            if (!shown.isEmpty()) {
-                const QRect pixels(QPoint(shown.left() / k, shown.top() / k),
-                                   QPoint(shown.right() / k, shown.bottom() / k));
-                // Enlarged by a whole factor without smoothing, straight from
-                // the surface: every picture pixel a k x k square.
-                painter.drawImage(QRect(pixels.topLeft() * k, pixels.size() * k), view_, pixels);
-            }
+            if (!shown.isEmpty())
+                PaintPixels(painter, bmp->Surface(),
+                            QRect(QPoint(shown.left() / k, shown.top() / k),
+                                  QPoint(shown.right() / k, shown.bottom() / k)),
+                            k);
             for (const QRect& r : QRegion(area).subtracted(QRegion(shown)))
                 painter.fillRect(r, face);
         }
@@ -242,6 +236,29 @@ protected:
     }
 
 private:
+    // The picture pixels of `pixels`, each a k x k square. Rows the surface
+    // never stored are white and are filled as such, their storage unread;
+    // each run of stored rows is enlarged by a whole factor without
+    // smoothing, straight from the surface.
+    static void PaintPixels(QPainter& painter, const gdi::Surface& s, const QRect& pixels, int k) {
+        for (int top = pixels.top(); top <= pixels.bottom();) {
+            const bool stored = s.stored(top);
+            int bottom = top + 1; // excluded
+            while (bottom <= pixels.bottom() && s.stored(bottom) == stored)
+                ++bottom;
+            const QRect run(pixels.left(), top, pixels.width(), bottom - top);
+            const QRect target(run.topLeft() * k, run.size() * k);
+            if (stored) {
+                const QImage rows(reinterpret_cast<const uchar*>(s.row(top)), s.width(),
+                                  bottom - top, s.stride(), QImage::Format_RGB32);
+                painter.drawImage(target, rows, run.translated(0, -top));
+            } else {
+                painter.fillRect(target, QColor::fromRgb(gdi::kWhite));
+            }
+            top = bottom;
+        }
+    }
+
     static void Ring(QPainter& painter, const QRect& outer, const QColor& colour) {
         const QRect inner = outer.adjusted(1, 1, -1, -1);
         for (const QRect& r : QRegion(outer).subtracted(QRegion(inner)))
@@ -319,8 +336,7 @@ private:
     }
 
     TImage* image_;
-    QImage view_; // wraps the surface's pixels, no copy
-    QPoint key_;  // the keyboard's place, in picture pixels
+    QPoint key_; // the keyboard's place, in picture pixels
     bool keyKnown_ = false;
     bool marked_ = false; // the keyboard was used last: its place is shown
     QPointF pointerAt_{-1e9, -1e9};

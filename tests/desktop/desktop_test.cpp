@@ -104,6 +104,65 @@ bool OnlyColoursOf(const QImage& image, const QImage& of) {
     return true;
 }
 
+// Clears the picture, then draws so that blank rows lie between stored
+// ones: a coloured band of whole rows with a white strip cleared inside it,
+// figures, and a row stored though it is all white. All of it near the
+// top-left corner, which the area shows even on a small screen.
+void DrawBetweenBlankRows() {
+    TCanvas* canvas = Form1->Image1->Canvas();
+    const TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
+    const int w = bitmap->Width(), h = bitmap->Height();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(Rect(0, 0, w, h));
+    canvas->Brush()->SetColor(clMaroon);
+    canvas->FillRect(Rect(0, 41, w, 55));
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(Rect(-3, 46, w + 5, 49));
+    canvas->FillRect(Rect(17, 150, 30, 151));
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Pen()->SetColor(clRed);
+    canvas->Ellipse(13, 70, 250, 141);
+    canvas->Pen()->SetColor(clBlue);
+    canvas->MoveTo(3, 160);
+    canvas->LineTo(390, 172);
+}
+
+// Where the drawing area, painted anew, differs from the picture with each
+// picture pixel a k x k square of screen pixels; empty where it does not.
+QString PaintedUnlikePicture(int k) {
+    QWidget* area = Form1->Image1->Handle();
+    const gdi::Surface& picture = Form1->Image1->Picture()->Bitmap()->Surface();
+    const qreal ratio = area->devicePixelRatioF();
+    QImage shown(area->size() * ratio, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(Qt::magenta);
+    area->render(&shown);
+    for (int y = 0; y < std::min(shown.height(), picture.height() * k); ++y)
+        for (int x = 0; x < std::min(shown.width(), picture.width() * k); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) != picture.pixel(x / k, y / k))
+                return QString("screen pixel %1, %2 is %3, the picture's %4, %5 is %6")
+                    .arg(x)
+                    .arg(y)
+                    .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(x / k)
+                    .arg(y / k)
+                    .arg(picture.pixel(x / k, y / k), 6, 16, QLatin1Char('0'));
+    return {};
+}
+
+// Rows the picture keeps blank and rows it stores show alike, as the
+// picture's pixels.
+void CheckBlankAndStoredRowsShowAlike(int k) {
+    DrawBetweenBlankRows();
+    const gdi::Surface& picture = Form1->Image1->Picture()->Bitmap()->Surface();
+    for (const int blank : {0, 40, 46, 48, 55, 69, 149, 151, 549})
+        QVERIFY2(!picture.stored(blank), qPrintable(QString::number(blank)));
+    for (const int stored : {41, 45, 49, 54, 100, 150, 160, 166})
+        QVERIFY2(picture.stored(stored), qPrintable(QString::number(stored)));
+    QCOMPARE(PaintedUnlikePicture(k), QString());
+}
+
 struct Child {
     bool finished;
     int code;
@@ -308,6 +367,8 @@ private slots:
         QCOMPARE(c.out.trimmed().split('\n').last(), expected);
     }
 
+    void blankAndStoredRowsShowAlike() { CheckBlankAndStoredRowsShowAlike(1); }
+
     // Every picture pixel a square of whole screen pixels: as many as the
     // scale, or where that is a fraction, the scale rounded up or the
     // largest whole number below it with which the window fits the screen.
@@ -497,6 +558,8 @@ private slots:
             }
         QVERIFY(painted > 0);
     }
+
+    void blankAndStoredRowsShowAlike() { CheckBlankAndStoredRowsShowAlike(pixel_); }
 
     void readoutCountsPicturePixels() {
         QWidget* area = Form1->Image1->Handle();

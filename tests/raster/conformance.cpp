@@ -180,8 +180,10 @@ gdi::Surface draw(const Case& c) {
 }
 
 bool same(const Expected& want, const gdi::Surface& got) {
-    return std::memcmp(want.data(), got.data(),
-                       static_cast<std::size_t>(kWidth) * kHeight * sizeof(gdi::Pixel)) == 0;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        if (std::memcmp(want.data() + at(0, y), got.row(y), kWidth * sizeof(gdi::Pixel)) != 0)
+            return false;
+    return true;
 }
 
 struct Difference {

@@ -33,7 +33,10 @@ Pixels Marked() {
 
 std::vector<gdi::Pixel> Snapshot() {
     const gdi::Surface& s = Surface();
-    return {s.data(), s.data() + static_cast<size_t>(s.width()) * static_cast<size_t>(s.height())};
+    std::vector<gdi::Pixel> pixels;
+    for (int y = 0; y < s.height(); ++y)
+        pixels.insert(pixels.end(), s.row(y), s.row(y) + s.width());
+    return pixels;
 }
 
 bool OnSurface(int x, int y) {
