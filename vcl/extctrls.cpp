@@ -127,6 +127,12 @@ protected:
         top->resize(top->size() + (area - size()));
     }
 
+    // Nothing painted here shows whether the area has the keys, so a change
+    // of focus repaints nothing: Qt would repaint the whole area each time a
+    // dialog opens over the window and each time it closes.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+
     void mouseMoveEvent(QMouseEvent* e) override {
         // Qt repeats the pointer's place when windows come and go; that is
         // no move, and must not take the keyboard's place away.

@@ -1,8 +1,9 @@
 // What a stamp costs on the screen, in the program's own windows:
-// - OK -> pixels on screen: from the click on the shape dialog's "OK" until
-//   an 866 x 550 rectangle outline is painted and flushed, at a desktop scale
-//   of 2 beside the same at 1, each in a process of its own (QT_SCALE_FACTOR
-//   only takes at start), turn about;
+// - OK -> pixels on screen: from the release of the shape dialog's "OK", once
+//   the dialog is up as a user sees it (shown, painted, active), until every
+//   pixel of an 866 x 550 rectangle outline is painted, flushed and taken in
+//   by the X server, at a desktop scale of 2 beside the same at 1, each in a
+//   process of its own (QT_SCALE_FACTOR only takes at start), turn about;
 // - the repaint the outline asks for: the pixels the drawing area repaints,
 //   and the time to repaint them beside repainting the outline's bounding box.
 // Prints each ratio's spread over the pairs (min, median, max).
@@ -15,10 +16,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,46 +58,91 @@ qint64 Area(const QRegion& r) {
     return a;
 }
 
-// Sees the drawing area's paint events: what they cover.
+// Sees a widget's paint events: what they cover.
 class PaintWatch : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            painted = true;
+        if (e->type() == QEvent::Paint)
             region += static_cast<QPaintEvent*>(e)->region();
-        }
         return false;
     }
-    bool painted = false;
     QRegion region;
 };
 
-// Fills in the dialog and clicks "OK" once the dialog is up.
-void Answer(PaintWatch& watch, QElapsedTimer& clock) {
-    if (!Form2->Window()->isVisible() || QApplication::activeModalWidget() != Form2->Window()) {
-        QTimer::singleShot(0, [&] { Answer(watch, clock); });
+// The pixels the stamp changes, in the drawing area's units (one for each
+// picture pixel at the whole scales measured here): the rectangle's outline,
+// one pixel wide, centred on the press.
+QRegion Outline() {
+    const QRect box(0, 0, kWidth, kHeight);
+    return QRegion(box).subtracted(QRegion(box.adjusted(1, 1, -1, -1)));
+}
+
+// Waits until the X server has carried out every request sent so far: what
+// was flushed is then on its screen.
+void WaitForServer() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A stamp that has not come through by then never will: the run fails
+// instead of waiting for ever.
+QDeadlineTimer giveUp;
+void FailIfLate(const char* what) {
+    if (giveUp.hasExpired()) {
+        std::fprintf(stderr, "repaint_bench: %s\n", what);
+        std::exit(1);
+    }
+}
+
+// Fills in the dialog and clicks "OK" once the dialog is up as a user sees
+// it: shown, modal, and painted at least once since it was shown. What the
+// X server has said by then (the keyboard's move to the dialog, when the
+// server took it) is taken in, and what the showing left to paint in the
+// main window is painted before the click, as it is long before a user's.
+void Answer(const PaintWatch& dialogPaint, PaintWatch& imagePaint, QElapsedTimer& clock) {
+    QWidget* dialog = Form2->Window();
+    const QWindow* handle = dialog->windowHandle();
+    if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog || !handle ||
+        !handle->isExposed() || dialogPaint.region.isEmpty()) {
+        FailIfLate("the shape dialog did not come up");
+        QTimer::singleShot(0, [&] { Answer(dialogPaint, imagePaint, clock); });
         return;
     }
+    WaitForServer();
+    QCoreApplication::processEvents();
     static_cast<QComboBox*>(Form2->ComboBox1->Handle())->setCurrentIndex(1);
     Form2->Edit1->SetText(std::to_string(kWidth));
     Form2->Edit2->SetText(std::to_string(kHeight));
-    watch.painted = false;
-    watch.region = {};
+    // The press shows the button down while the user holds it; the stamp
+    // starts at the release.
+    QWidget* ok = Form2->Button1->Handle();
+    QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(9, 7));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    WaitForServer();
+    imagePaint.region = {};
     clock.start();
-    QTest::mouseClick(Form2->Button1->Handle(), Qt::LeftButton, {}, QPoint(9, 7));
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(9, 7));
 }
 
 // One stamp as a user makes it: a left press in the middle of the drawing
 // area, the rectangle and its extents in the dialog, then "OK". Returns the
-// microseconds from the click on "OK" until the drawing area is painted and
-// flushed.
-double Stamp(PaintWatch& watch, QWidget* image) {
+// microseconds from the release of "OK" until the outline is on the screen.
+double Stamp(PaintWatch& dialogPaint, PaintWatch& imagePaint, QWidget* image) {
     QElapsedTimer clock;
-    QTimer::singleShot(0, [&] { Answer(watch, clock); });
+    giveUp.setRemainingTime(10000);
+    dialogPaint.region = {};
+    QTimer::singleShot(0, [&] { Answer(dialogPaint, imagePaint, clock); });
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(kWidth / 2, kHeight / 2));
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(kWidth / 2, kHeight / 2));
-    while (!watch.painted)
+    const QRegion outline = Outline();
+    while (!outline.subtracted(imagePaint.region).isEmpty()) {
+        FailIfLate("the outline was not painted");
         QCoreApplication::processEvents();
+    }
+    WaitForServer();
     return double(clock.nsecsElapsed()) / 1000;
 }
 
@@ -115,16 +165,17 @@ int Child(int argc, char* argv[]) {
         return 1;
     }
     QWidget* image = Form1->Image1->Handle();
-    PaintWatch watch;
-    image->installEventFilter(&watch);
+    PaintWatch dialogPaint, imagePaint;
+    Form2->Handle()->installEventFilter(&dialogPaint);
+    image->installEventFilter(&imagePaint);
     std::vector<double> ok, outline, box;
     qint64 pixels = 0;
     for (int i = 0; i < kStamps; ++i) {
         // Each stamp changes its pixels: the pen's colour alternates.
         Form1->Image1->Canvas()->Pen()->SetColor(i % 2 ? vcl::clRed : vcl::clBlack);
-        ok.push_back(Stamp(watch, image));
-        pixels = Area(watch.region);
-        const QRegion changed = watch.region;
+        ok.push_back(Stamp(dialogPaint, imagePaint, image));
+        pixels = Area(imagePaint.region);
+        const QRegion changed = imagePaint.region;
         outline.push_back(Repaint(image, changed));
         box.push_back(Repaint(image, changed.boundingRect()));
     }

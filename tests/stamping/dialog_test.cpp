@@ -594,6 +594,29 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), Form1->Window());
     }
 
+    // The keys leave the drawing area while the dialog is open and come
+    // back when it closes; no pixel of the picture changes, so none is
+    // repainted.
+    void dialogComingAndGoingRepaintsNoPicture() {
+        QWidget* image = Form1->Image1->Handle();
+        image->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(image->hasFocus());
+        support::Flush();
+        PaintCounter paints;
+        image->installEventFilter(&paints);
+        bool keysLeft = false;
+        const Seen seen = Open([&] {
+            keysLeft = !image->hasFocus();
+            ClickButton(Form2->Button2);
+        });
+        QCOMPARE(seen.dialogs, 1);
+        QVERIFY(keysLeft);
+        QTRY_VERIFY(image->hasFocus());
+        support::Flush();
+        image->removeEventFilter(&paints);
+        QCOMPARE(paints.count, 0);
+    }
+
     void endingTheApplicationWhileOpenGivesCancel() {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--end-while-open"});
