@@ -3,6 +3,8 @@
 #include "vcl/forms.h"
 #include "vcl/qtbridge.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -68,6 +70,13 @@ public:
         // window is active.
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("Obrázek"));
+    }
+
+    // Screen readers see a canvas, a picture the user draws on, rather than
+    // a blank filler.
+    static QAccessibleInterface* Accessible(const QString&, QObject* object) {
+        auto* widget = dynamic_cast<ImageWidget*>(object);
+        return widget ? new QAccessibleWidget(widget, QAccessible::Canvas) : nullptr;
     }
 
     // The grid as the control shows on the screen, in its window.
@@ -354,6 +363,8 @@ private:
 } // namespace
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
+    static const bool accessible = (QAccessible::installFactory(&ImageWidget::Accessible), true);
+    (void)accessible;
     SetWidget(new ImageWidget(this));
 }
 

@@ -41,7 +41,7 @@ def main_window(app, place):
         return "no frame named Form1"
     if not has(frame, pyatspi.STATE_ACTIVE):
         return "the main window is not active"
-    area = find(frame, "filler", "Obrázek")
+    area = find(frame, "canvas", "Obrázek")
     if area is None:
         return "no drawing area named Obrázek"
     if not has(area, pyatspi.STATE_FOCUSABLE) or not has(area, pyatspi.STATE_FOCUSED):

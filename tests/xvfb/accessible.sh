@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a screen reader sees, read through AT-SPI from a private session bus:
-# - the main window is a frame named Form1; its drawing area is focusable,
+# - the main window is a frame named Form1; its drawing area is a focusable canvas,
 #   named "Obrázek", holds the keys and tells the keyboard's place in its
 #   description; the status bar is a status bar whose name is its panel's
 #   text; the tool buttons are named "Novy" and "Uložit";
