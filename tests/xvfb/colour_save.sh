@@ -14,10 +14,9 @@ exe=$1
 . "$(dirname "$0")/lib.sh"
 start_xvfb
 
-home="$work/home" out="$work/out"
-mkdir "$home" "$out"
-export HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" \
-    XDG_STATE_HOME="$home"
+own_home
+out="$work/out"
+mkdir "$out"
 
 cd "$out"
 start_program

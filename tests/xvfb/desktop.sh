@@ -42,11 +42,9 @@ belongs() {
         fail "$what is not above the main window after a click on it"
 }
 
-home="$work/home"
-mkdir "$home"
+own_home
 cd "$home"
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=cs_CZ.UTF-8 HOME="$home" XDG_CONFIG_HOME="$home" \
-    XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" XDG_STATE_HOME="$home" "$exe" &
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=cs_CZ.UTF-8 "$exe" &
 ppid=$!
 win=$(window Form1)
 [ -n "$win" ] || fail "no visible window captioned Form1"

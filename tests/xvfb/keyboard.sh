@@ -15,10 +15,9 @@ exe=$1
 . "$(dirname "$0")/lib.sh"
 start_xvfb
 
-home="$work/home" out="$work/out"
-mkdir "$home" "$out"
-export HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" \
-    XDG_STATE_HOME="$home"
+own_home
+out="$work/out"
+mkdir "$out"
 cd "$out"
 # The pointer away from the window: it never passes over the drawing area.
 xdotool mousemove 0 0

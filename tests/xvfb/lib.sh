@@ -30,6 +30,16 @@ retry() {
     done
 }
 
+# An empty home folder, $home, for the program and whatever runs after:
+# nothing the desktop or an earlier run left reaches the program, and what
+# it writes goes away with $work.
+own_home() {
+    home="$work/home"
+    mkdir "$home"
+    export HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" \
+        XDG_STATE_HOME="$home"
+}
+
 # Xvfb picks a free display number itself and tells it through a pipe. It
 # does not reset when its last client leaves (-noreset): a program started
 # meanwhile would find no server. Its screen is black (-br): a window not

@@ -118,11 +118,11 @@ stamped() {
     "$python" "$work/check.py" "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
 }
 
-home="$work/home" out="$work/out"
-mkdir "$home" "$out"
+own_home
+out="$work/out"
+mkdir "$out"
 cd "$out"
-env -u DISPLAY QT_QPA_PLATFORM=wayland HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" \
-    XDG_DATA_HOME="$home" XDG_STATE_HOME="$home" "$exe" &
+env -u DISPLAY QT_QPA_PLATFORM=wayland "$exe" &
 ppid=$!
 retry shown Form1 || fail "weston shows no window captioned Form1"
 ax="" ay=""
