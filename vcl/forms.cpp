@@ -109,6 +109,17 @@ private:
     TForm* form_;
 };
 
+namespace {
+
+// The client area's background.
+void ShowColor(QWidget* client, TColor c) {
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    client->setPalette(pal);
+}
+
+} // namespace
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
     static const bool accessible = (QAccessible::installFactory(&FormWindow::Accessible), true);
     (void)accessible;
@@ -131,9 +142,7 @@ QWidget* TForm::CreateWidget() {
     window_->setWindowTitle(QString::fromStdString(caption_));
     auto* client = new detail::Bridge<QWidget>(this, window_);
     client->setAutoFillBackground(true);
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, ToQColor(color_));
-    client->setPalette(pal);
+    ShowColor(client, color_);
     detail::ShowFont(client, font_);
     fontShown_ = true;
     return client;
@@ -152,11 +161,8 @@ void TForm::SetCaption(const String& c) {
 
 void TForm::SetColor(TColor c) {
     color_ = c;
-    if (!HandleAllocated())
-        return;
-    QPalette pal = Handle()->palette();
-    pal.setColor(QPalette::Window, ToQColor(c));
-    Handle()->setPalette(pal);
+    if (HandleAllocated())
+        ShowColor(Handle(), c);
 }
 
 void TForm::SetClientWidth(int w) {
