@@ -72,31 +72,21 @@ belongs "the shape dialog" "$shape"
 shot 2-shape
 # The rectangle (second entry), DX 40, DY 30, Ok.
 xdotool windowfocus --sync "$shape"
-xdotool key Down Down Tab Tab
-xdotool type -- 40
-xdotool key Tab
-xdotool type -- 30
-xdotool key shift+Tab shift+Tab Return
+rectangle_by_keys 40 30
 gone Form2
 
 # Its outline spans picture pixels 280..319 across and 185..214 down. The
 # black runs across the middle row and down the middle column, in screen
 # pixels, must all be as long as one picture pixel at the desktop's scale.
-runs() { # $1: crop geometry; prints the lengths of the black runs in it
-    convert "$work/screen.png" -crop "$1" -depth 8 txt:- | tail -n +2 |
-        awk '{ black = ($3 == "#000000"); if (black) n++; else if (n) { print n; n = 0 } }
-             END { if (n) print n }' | tr '\n' ' '
-}
 across="" down=""
 outline_even() {
-    import -window root "$work/screen.png"
-    across=$(runs "120x1+$((ax + 2 * 270))+$((ay + 2 * 200))")
-    down=$(runs "1x80+$((ax + 2 * 300))+$((ay + 2 * 175))")
+    across=$(runs '#000000' "120x1+$((ax + 2 * 270))+$((ay + 2 * 200))")
+    down=$(runs '#000000' "1x80+$((ax + 2 * 300))+$((ay + 2 * 175))")
     [ "$across" = "2 2 " ] && [ "$down" = "2 2 " ]
 }
 retry outline_even ||
     fail "the outline is not 2 screen pixels on each side: across '$across', down '$down'"
-[ -z "$shots" ] || cp "$work/screen.png" "$shots/3-rectangle.png"
+shot 3-rectangle
 
 # 3. The context menu's "Test 1": its message box belongs to the main window.
 xdotool mousemove $((ax + 2 * 500)) $((ay + 2 * 300)) click 3

@@ -83,11 +83,7 @@ xdotool key Return
 dialog=$(window Form2)
 [ -n "$dialog" ] || fail "Enter opened no shape dialog"
 xdotool windowfocus --sync "$dialog"
-xdotool key Down Down Tab Tab # the list on its second entry; Ok; DX
-xdotool type 21
-xdotool key Tab
-xdotool type 11
-xdotool key shift+Tab shift+Tab Return
+rectangle_by_keys 21 11
 gone Form2
 xdotool windowfocus --sync "$win"
 # Rectangle(424, 280, 444, 290): columns 424 and 443, rows 280 and 289.

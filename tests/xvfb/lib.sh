@@ -97,6 +97,24 @@ open_popup() {
 # The colour "#RRGGBB" of screen pixel ($1, $2).
 pixel_at() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
 
+# The lengths, in order, of the runs of colour $1 ("#RRGGBB") along the part
+# $2 (a crop geometry) of the screen, one line of it across or down.
+runs() {
+    import -window root -crop "$2" -depth 8 txt:- | tail -n +2 |
+        awk -v c="$1" '{ on = ($3 == c); if (on) n++; else if (n) { print n; n = 0 } }
+                       END { if (n) print n }' | tr '\n' ' '
+}
+
+# Fills in the shape dialog, which has the keys, from the keyboard alone: the
+# rectangle (the list's second entry), DX $1 and DY $2, then Ok.
+rectangle_by_keys() {
+    xdotool key Down Down Tab Tab # the list on its second entry; Ok; DX
+    xdotool type -- "$1"
+    xdotool key Tab
+    xdotool type -- "$2"
+    xdotool key shift+Tab shift+Tab Return
+}
+
 # "X Y" of a window's top-left corner on the screen.
 corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
 

@@ -17,20 +17,14 @@ read -r x y < <(corner "$win")
 [ "$x $y" = "362 192" ] || fail "the window is at $x,$y, not at 241,128 times 1.5"
 width=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
 
-# The lengths of the white runs along a line of the screen ($1: crop geometry).
-whites() {
-    import -window root -crop "$1" -depth 8 txt:- | tail -n +2 |
-        awk '{ white = ($3 == "#FFFFFF"); if (white) n++; else if (n) { print n; n = 0 } }
-             END { if (n) print n }' | tr '\n' ' '
-}
 # Across the middle of the window the picture runs from its left edge to its
 # right edge: 866 picture pixels, the last one cut short by at most one
 # screen pixel. Down its middle (among the bars' white lines) it runs 550
 # picture pixels, the same way.
 across="" down=""
 filled() {
-    across=$(whites "${width}x1+$x+$((y + 600))")
-    down=$(whites "1x1200+$((x + 800))+$y")
+    across=$(runs '#FFFFFF' "${width}x1+$x+$((y + 600))")
+    down=$(runs '#FFFFFF' "1x1200+$((x + 800))+$y")
     [ "$across" = "$width " ] && [ "$width" -ge 1731 ] && [ "$width" -le 1732 ] &&
         [[ " $down" == *" 1100 "* || " $down" == *" 1099 "* ]]
 }

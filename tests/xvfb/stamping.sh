@@ -59,11 +59,7 @@ start_program
 open_dialog 300 200
 read -r dx dy < <(corner "$dialog")
 [ "$dx $dy" = "277 129" ] || fail "the dialog is at $dx,$dy, not 277,129"
-xdotool key Down Down Tab Tab # the list on its second entry; Ok; DX
-xdotool type 101
-xdotool key Tab
-xdotool type 40
-xdotool key shift+Tab shift+Tab Return
+rectangle_by_keys 101 40
 gone Form2
 B='#000000' W='#FFFFFF'
 expect 1-rectangle 250,180,$B 349,180,$B 250,219,$B 349,219,$B 300,180,$B 250,200,$B \

@@ -134,11 +134,7 @@ shot 1-started
 xdotool mousemove $((ax + 301)) $((ay + 203)) click 1
 retry shown Form2 || fail "a left press opened no shape dialog"
 shot 2-shape
-xdotool key Down Down Tab Tab
-xdotool type -- 101
-xdotool key Tab
-xdotool type -- 41
-xdotool key shift+Tab shift+Tab Return
+rectangle_by_keys 101 41
 retry hidden Form2 || fail "Ok left the shape dialog open"
 
 # 2. Exactly the rectangle appears.
