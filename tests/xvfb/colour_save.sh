@@ -15,9 +15,6 @@ exe=$1
 start_xvfb
 
 own_home
-out="$work/out"
-mkdir "$out"
-
 cd "$out"
 start_program
 

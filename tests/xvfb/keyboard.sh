@@ -16,8 +16,6 @@ exe=$1
 start_xvfb
 
 own_home
-out="$work/out"
-mkdir "$out"
 cd "$out"
 # The pointer away from the window: it never passes over the drawing area.
 xdotool mousemove 0 0

@@ -30,12 +30,12 @@ retry() {
     done
 }
 
-# An empty home folder, $home, for the program and whatever runs after:
-# nothing the desktop or an earlier run left reaches the program, and what
-# it writes goes away with $work.
+# An empty home folder, $home, for the program and whatever runs after, and
+# an empty folder to work in, $out: nothing the desktop or an earlier run
+# left reaches the program, and what it writes goes away with $work.
 own_home() {
-    home="$work/home"
-    mkdir "$home"
+    home="$work/home" out="$work/out"
+    mkdir "$home" "$out"
     export HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home" XDG_DATA_HOME="$home" \
         XDG_STATE_HOME="$home"
 }

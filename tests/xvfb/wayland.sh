@@ -119,8 +119,6 @@ stamped() {
 }
 
 own_home
-out="$work/out"
-mkdir "$out"
 cd "$out"
 env -u DISPLAY QT_QPA_PLATFORM=wayland "$exe" &
 ppid=$!
