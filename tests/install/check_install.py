@@ -139,9 +139,10 @@ def check_install(cmake, build, app_id, source):
         run("appstreamcli", "validate", "--no-net", metainfo)
         # The tree check also finds the desktop entry the metainfo launches.
         run("appstreamcli", "validate-tree", "--no-net", prefix)
+        # The program has no web address of its own: the metainfo names none.
         with open(metainfo, encoding="utf-8") as f:
-            assert '<url type="homepage">%s</url>' % homepage(app_id) in f.read(), "no homepage"
-        print("metainfo: valid, with its homepage")
+            assert "<url" not in f.read(), "a web address in the metainfo"
+        print("metainfo: valid, naming no web address")
 
         man = os.path.join(stage, "razitko.1")
         with gzip.open(os.path.join(prefix, "share/man/man1/razitko.1.gz")) as packed, \
@@ -154,11 +155,6 @@ def check_install(cmake, build, app_id, source):
         print("man page: renders without warnings")
 
         check_icons(prefix, app_id, source)
-
-
-def homepage(app_id):
-    """The web address a desktop id of the form io.github.NAME.App stands for."""
-    return "https://%s/" % ".".join(reversed(app_id.split(".")[:3]))
 
 
 def control_names(field):
@@ -175,17 +171,19 @@ def check_package(cpack, build, app_id, version):
         deb = os.path.join(out, debs[0])
 
         fields = {}
-        for name in ("Package", "Version", "Architecture", "Section", "Maintainer", "Homepage",
+        for name in ("Package", "Version", "Architecture", "Section", "Maintainer",
                      "Depends", "Recommends", "Description"):
             fields[name] = run("dpkg-deb", "-f", deb, name)[0].rstrip("\n")
         assert fields["Package"] == "razitko", fields
         assert fields["Version"] == version, fields
         assert fields["Architecture"] == arch, fields
         assert fields["Section"] == "graphics", fields
-        # A real address on the project's own domain, not a placeholder.
-        domain = homepage(app_id).split("/")[2]
-        assert re.fullmatch(r"\S.* <[^@<>\s]+@%s>" % re.escape(domain), fields["Maintainer"]), fields
-        assert fields["Homepage"] == homepage(app_id), fields
+        # No invented address: the maintainer is a local build's, in the
+        # domain reserved for names that never exist, and there is no home page.
+        assert re.fullmatch(r"\S.* <[^@<>\s]+@(?:[^@<>\s.]+\.)+invalid>",
+                            fields["Maintainer"]), fields
+        homepage = run("dpkg-deb", "-f", deb, "Homepage")[0].strip()
+        assert not homepage, "Homepage: %s" % homepage
         summary, _, long_text = fields["Description"].partition("\n")
         assert summary.strip() and long_text.strip(), fields["Description"]
 
