@@ -2,16 +2,17 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "vcl/application.h"
-#include "vcl/runtime.h"
+#include "ui/application.h"
+#include "ui/display.h"
 
-using namespace vcl;
+#include <memory>
 
 int main(int argc, char* argv[]) {
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Application->Run();
-    return Application->ExitCode();
+    ui::RequireDisplay(argc, argv);
+    ui::Application Application(argc, argv);
+    // The windows live as long as the application runs, the main one first.
+    const std::unique_ptr<TForm1> MainForm(Form1 = new TForm1);
+    const std::unique_ptr<TForm2> ShapeForm(Form2 = new TForm2);
+    Form1->show();
+    return Application.exec();
 }

@@ -1,37 +1,83 @@
 #include "forms/Unit1.h"
 
 #include "forms/Unit2.h"
-#include "vcl/application.h"
+#include "rtl/sysutils.h"
+#include "ui/application.h"
+#include "ui/contextmenu.h"
+#include "ui/messagebox.h"
+#include "ui/pixelart.h"
+
+#include <QCloseEvent>
+#include <QMenu>
 
 #include <iterator>
 
-using namespace vcl;
+using namespace ui;
+using rtl::IntToStr;
+using rtl::StrToInt;
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
-    CreateComponents();
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setupUi(this);
+    // What the layout cannot hold: the client area's size below the menu
+    // bar, the place, the glyphs shown sharp, the context menu and the dialogs.
+    const int menuHeight = MainMenu1->heightForWidth(866);
+    resize(866, (menuHeight > 0 ? menuHeight : MainMenu1->sizeHint().height()) + 598);
+    move(241, 128);
+    const QImage glyphs(QStringLiteral(":/glyphs.xpm"));
+    ToolButton1->setIcon(SharpIcon(glyphs.copy(0 * 16, 0, 16, 16)));
+    ToolButton2->setIcon(SharpIcon(glyphs.copy(2 * 16, 0, 16, 16)));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addActions({est11, est21, est31});
+    PopupOnRelease(ToolBar1, PopupMenu1);
+    PopupOnRelease(StatusBar1, PopupMenu1);
+    SavePictureDialog1 = new SavePictureDialog(this);
+    ColorDialog1 = new ColorDialog(this);
+
+    connect(Image1, &DrawingArea::MouseDown, this, &TForm1::Image1MouseDown);
+    connect(Image1, &DrawingArea::MouseMove, this, &TForm1::Image1MouseMove);
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm1::Novy1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm1::Uloit1Click);
+    // A command runs once its menu has closed and the menu bar has let go
+    // of the item, not while the item still shows as chosen.
+    connect(Novy1, &QAction::triggered, this, &TForm1::FormCreate, Qt::QueuedConnection);
+    connect(Uloit1, &QAction::triggered, this, &TForm1::Uloit1Click, Qt::QueuedConnection);
+    connect(N71, &QAction::triggered, this, &TForm1::N71Click, Qt::QueuedConnection);
+    connect(Barva1, &QAction::triggered, this, &TForm1::Barva1Click, Qt::QueuedConnection);
+    for (QAction* Test : {est11, est21, est31})
+        connect(Test, &QAction::triggered, this, &TForm1::est1Click, Qt::QueuedConnection);
+
+    // The creation event, with the drawing area at its size in the layout.
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    CallHandler([this] { FormCreate(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    N71Click();
 }
 
 // The clear: the whole picture turns white, whatever the window's size now,
 // so no strip hidden by a smaller window keeps an old drawing. The first read
 // of the canvas makes the picture at the drawing area's size.
-void TForm1::FormCreate(TObject* /*Sender*/) {
-    TCanvas* Canvas = Image1->Canvas();
-    TBitmap* Picture = Image1->Picture()->Bitmap();
-    Canvas->FillRect(Rect(0, 0, Picture->Width(), Picture->Height()));
+void TForm1::FormCreate() {
+    ui::Canvas* Canvas = Image1->Canvas();
+    const gdi::Surface* Picture = Image1->Picture();
+    Canvas->FillRect(0, 0, Picture->width(), Picture->height());
 }
 
 namespace {
 
 // What each shape kind of the dialog's list draws in the box (X1, Y1) -
 // (X2, Y2): the corners as they come, never put in order. In the order of
-// ComboBox1's Items in resources/Unit2.layout, whose ItemIndex picks the row.
-using StampCall = void (*)(TCanvas* Canvas, int X1, int Y1, int X2, int Y2);
+// ComboBox1's items in forms/Unit2.ui, whose index picks the row.
+using StampCall = void (*)(ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2);
 const StampCall Stamps[] = {
-    [](TCanvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Ellipse(X1, Y1, X2, Y2); },
-    [](TCanvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Rectangle(X1, Y1, X2, Y2); },
-    [](TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
+    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Ellipse(X1, Y1, X2, Y2); },
+    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Rectangle(X1, Y1, X2, Y2); },
+    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) {
         Canvas->MoveTo(X1, Y1);
         Canvas->LineTo(X2, Y2);
     },
@@ -40,13 +86,13 @@ const StampCall Stamps[] = {
 // Puts the brush style back when the stamp ends, even if a drawing call throws.
 class BrushStyleKeeper {
 public:
-    explicit BrushStyleKeeper(TBrush* Brush) : brush_(Brush), saved_(Brush->Style()) {}
-    ~BrushStyleKeeper() { brush_->SetStyle(saved_); }
+    explicit BrushStyleKeeper(ui::Canvas* Canvas) : canvas_(Canvas), saved_(Canvas->BrushStyle()) {}
+    ~BrushStyleKeeper() { canvas_->SetBrushStyle(saved_); }
     BrushStyleKeeper(const BrushStyleKeeper&) = delete;
     BrushStyleKeeper& operator=(const BrushStyleKeeper&) = delete;
 
 private:
-    TBrush* brush_;
+    ui::Canvas* canvas_;
     TBrushStyle saved_;
 };
 
@@ -54,55 +100,53 @@ private:
 
 // Left button: ask for a shape and stamp it centred on the pressed point.
 // Right button: the context menu at the pressed point, on the press itself.
-void TForm1::Image1MouseDown(TObject* /*Sender*/, TMouseButton Button, TShiftState /*Shift*/, int X,
+void TForm1::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shift*/, int X,
                              int Y) {
-    if (Button == mbRight) {
-        const TPoint At = Image1->ClientToScreen(Point(X, Y));
-        if (TPopupMenu* Menu = Image1->PopupMenu())
-            Menu->Popup(At.X, At.Y);
+    if (Button == Qt::RightButton) {
+        PopupMenu1->exec(Image1->ClientToScreen(QPoint(X, Y)));
         return;
     }
-    if (Button != mbLeft)
+    if (Button != Qt::LeftButton)
         return;
 
-    if (Form2->ShowModal() != mrOk)
+    if (Form2->exec() != mrOk)
         return;
     // A text that is no number ends the stamp here with its message; DY is
     // read only once DX has passed.
-    const int DX = StrToInt(Form2->Edit1->Text());
-    const int DY = StrToInt(Form2->Edit2->Text());
-    TCanvas* Canvas = Image1->Canvas();
-    const BrushStyleKeeper Keeper(Canvas->Brush());
-    Canvas->Brush()->SetStyle(bsClear); // outlines only: the inside keeps its pixels
-    const int Kind = Form2->ComboBox1->ItemIndex();
+    const int DX = StrToInt(Form2->Edit1->text().toStdString());
+    const int DY = StrToInt(Form2->Edit2->text().toStdString());
+    ui::Canvas* Canvas = Image1->Canvas();
+    const BrushStyleKeeper Keeper(Canvas);
+    Canvas->SetBrushStyle(bsClear); // outlines only: the inside keeps its pixels
+    const int Kind = Form2->ComboBox1->currentIndex();
     const int HX = DX / 2; // both halves truncate toward zero
     const int HY = DY / 2;
     if (Kind >= 0 && Kind < static_cast<int>(std::size(Stamps)))
         Stamps[Kind](Canvas, X - HX, Y - HY, X + HX, Y + HY);
 }
 
-void TForm1::Novy1Click(TObject* Sender) {
-    FormCreate(Sender);
+void TForm1::Novy1Click() {
+    FormCreate();
 }
 
-void TForm1::Uloit1Click(TObject* /*Sender*/) {
+void TForm1::Uloit1Click() {
     if (SavePictureDialog1->Execute())
-        Image1->Picture()->SaveToFile(SavePictureDialog1->FileName());
+        Image1->SaveToFile(SavePictureDialog1->FileName());
 }
 
-void TForm1::N71Click(TObject* /*Sender*/) {
-    Application->Terminate();
+void TForm1::N71Click() {
+    QCoreApplication::exit(0);
 }
 
-void TForm1::Image1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y) {
-    StatusBar1->Panels(0)->SetText("[" + IntToStr(X) + ", " + IntToStr(Y) + "]");
+void TForm1::Image1MouseMove(Qt::KeyboardModifiers /*Shift*/, int X, int Y) {
+    StatusBar1->showMessage(QString::fromStdString("[" + IntToStr(X) + ", " + IntToStr(Y) + "]"));
 }
 
-void TForm1::Barva1Click(TObject* /*Sender*/) {
+void TForm1::Barva1Click() {
     if (ColorDialog1->Execute())
-        Image1->Canvas()->Pen()->SetColor(ColorDialog1->Color());
+        Image1->Canvas()->SetPenColor(ColorDialog1->Color());
 }
 
-void TForm1::est1Click(TObject* /*Sender*/) {
-    ShowMessage("Jenom test");
+void TForm1::est1Click() {
+    ShowMessage(QStringLiteral("Jenom test"));
 }

@@ -2,49 +2,35 @@
 // The main window: the drawing area between the tool bar and the status bar,
 // the menus and the commands.
 
-#include "vcl/comctrls.h"
-#include "vcl/dialogs.h"
-#include "vcl/extctrls.h"
-#include "vcl/forms.h"
-#include "vcl/imglist.h"
-#include "vcl/menus.h"
+#include "ui/dialogs.h"
+#include "ui_Unit1.h"
 
-class TForm1 : public vcl::TForm {
+#include <QMainWindow>
+
+class QMenu;
+
+class TForm1 : public QMainWindow, public Ui::TForm1 {
 public:
-    vcl::TMainMenu* MainMenu1 = nullptr;
-    vcl::TMenuItem* Soubor1 = nullptr;
-    vcl::TMenuItem* Novy1 = nullptr;
-    vcl::TMenuItem* Uloit1 = nullptr;
-    vcl::TMenuItem* N71 = nullptr;
-    vcl::TImage* Image1 = nullptr;
-    vcl::TStatusBar* StatusBar1 = nullptr;
-    vcl::TSavePictureDialog* SavePictureDialog1 = nullptr;
-    vcl::TMenuItem* Barva1 = nullptr;
-    vcl::TColorDialog* ColorDialog1 = nullptr;
-    vcl::TImageList* ImageList1 = nullptr;
-    vcl::TToolBar* ToolBar1 = nullptr;
-    vcl::TToolButton* ToolButton1 = nullptr;
-    vcl::TToolButton* ToolButton2 = nullptr;
-    vcl::TPopupMenu* PopupMenu1 = nullptr;
-    vcl::TMenuItem* est11 = nullptr;
-    vcl::TMenuItem* est21 = nullptr;
-    vcl::TMenuItem* est31 = nullptr;
+    // Made in the constructor: Qt Designer holds neither a context menu of
+    // its own nor a dialog that is not a window of the form.
+    QMenu* PopupMenu1 = nullptr;
+    ui::SavePictureDialog* SavePictureDialog1 = nullptr;
+    ui::ColorDialog* ColorDialog1 = nullptr;
 
-    void FormCreate(vcl::TObject* Sender);
-    void Image1MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift,
-                         int X, int Y);
-    void Novy1Click(vcl::TObject* Sender);
-    void Uloit1Click(vcl::TObject* Sender);
-    void N71Click(vcl::TObject* Sender);
-    void Image1MouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
-    void Barva1Click(vcl::TObject* Sender);
-    void est1Click(vcl::TObject* Sender);
+    void FormCreate();
+    void Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Novy1Click();
+    void Uloit1Click();
+    void N71Click();
+    void Image1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void Barva1Click();
+    void est1Click();
 
-    explicit TForm1(vcl::TComponent* AOwner);
+    explicit TForm1(QWidget* parent = nullptr);
 
-private:
-    // Makes the components of resources/Unit1.layout (written by layoutc).
-    void CreateComponents();
+protected:
+    // Closing the main window ends the program, as Konec does.
+    void closeEvent(QCloseEvent* e) override;
 };
 
 extern TForm1* Form1;

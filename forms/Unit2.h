@@ -1,26 +1,14 @@
 #pragma once
 // The shape dialog: the shape kind and the two extents of a stamp.
 
-#include "vcl/forms.h"
-#include "vcl/stdctrls.h"
+#include "ui/dialogs.h"
+#include "ui_Unit2.h"
 
-class TForm2 : public vcl::TForm {
+class TForm2 : public ui::ModalForm, public Ui::TForm2 {
 public:
-    vcl::TComboBox* ComboBox1 = nullptr;
-    vcl::TButton* Button1 = nullptr;
-    vcl::TLabel* Label1 = nullptr;
-    vcl::TEdit* Edit1 = nullptr;
-    vcl::TLabel* Label2 = nullptr;
-    vcl::TEdit* Edit2 = nullptr;
-    vcl::TButton* Button2 = nullptr;
+    void Button1Click();
 
-    void Button1Click(vcl::TObject* Sender);
-
-    explicit TForm2(vcl::TComponent* AOwner);
-
-private:
-    // Makes the components of resources/Unit2.layout (written by layoutc).
-    void CreateComponents();
+    explicit TForm2(QWidget* parent = nullptr);
 };
 
 extern TForm2* Form2;

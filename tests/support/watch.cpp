@@ -1,7 +1,7 @@
 #include "tests/support/watch.h"
 
 #include "tests/support/windows.h"
-#include "vcl/msgbox.h"
+#include "ui/messagebox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -19,7 +19,7 @@ namespace support {
 
 namespace {
 
-SeenBox Read(const vcl::MessageBox& box) {
+SeenBox Read(const ui::MessageBox& box) {
     SeenBox seen;
     seen.title = box.windowTitle();
     if (const auto* view = box.findChild<QPlainTextEdit*>()) {
@@ -121,7 +121,7 @@ Seen Watch::Run(const std::function<void()>& command) const {
         if (!up || !up->isVisible() || up == closing || expected(up))
             return;
         closing = up;
-        if (auto* box = dynamic_cast<vcl::MessageBox*>(up)) {
+        if (auto* box = dynamic_cast<ui::MessageBox*>(up)) {
             seen.boxes.push_back(Read(*box));
             PostKey(box, boxKey_);
         } else {

@@ -1,5 +1,4 @@
 #include "tests/support/windows.h"
-#include "vcl/application.h"
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
@@ -12,70 +11,66 @@
 namespace support {
 
 void CreateProgramWindows() {
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(Form1);
-    vcl::Application->CreateForm(Form2);
+    Form1 = new TForm1;
+    Form2 = new TForm2;
 }
 
 bool ShowMainWindow() {
-    Form1->Show();
-    QWidget* window = Form1->Window();
-    if (!QTest::qWaitForWindowExposed(window))
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
         return false;
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
+    QApplication::setActiveWindow(Form1);
+    return QTest::qWaitForWindowActive(Form1);
 }
 
 bool ResetWindows() {
-    using namespace vcl;
-    QWidget* window = Form1->Window();
     // Taken the first time, before any test has moved or resized it.
-    static const QPoint startPos = window->pos();
-    static const QSize startClient = Form1->Handle()->size();
+    static const QPoint startPos = Form1->pos();
+    static const QSize startSize = Form1->size();
 
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == window || w == Form2->Window() || !w->isVisible())
+        if (w == Form1 || w == Form2 || !w->isVisible())
             continue;
         if (auto* dialog = qobject_cast<QDialog*>(w))
             dialog->reject();
         w->hide();
     }
+    if (Form2->isVisible())
+        Form2->reject();
     Flush();
 
-    // A new shape dialog, as the application makes it at start-up.
+    // A new shape dialog, as the program makes it at start-up.
     delete Form2;
-    Form2 = nullptr;
-    Application->CreateForm(Form2);
+    Form2 = new TForm2;
 
-    window->setWindowState(Qt::WindowNoState);
-    window->move(startPos);
-    window->resize(startClient.width(), Form1->MenuBar()->height() + startClient.height());
-    if (!QTest::qWaitFor([&] { return Form1->Handle()->size() == startClient; }))
+    Form1->setWindowState(Qt::WindowNoState);
+    Form1->move(startPos);
+    Form1->resize(startSize);
+    if (!QTest::qWaitFor([&] { return Form1->size() == startSize; }))
         return false;
-    if (QWidget* focus = window->focusWidget())
+    if (QWidget* focus = Form1->focusWidget())
         focus->clearFocus();
     // The offscreen platform gives the focus back to no window when a menu
     // closes, while the application still counts Form1 as active.
-    if (QWindow* handle = window->windowHandle(); handle && !handle->isActive())
+    if (QWindow* handle = Form1->windowHandle(); handle && !handle->isActive())
         handle->requestActivate();
     if (!ShowMainWindow())
         return false;
 
-    TCanvas* c = Form1->Image1->Canvas();
-    const TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
-    c->Pen()->SetColor(clBlack);
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(clWhite);
-    c->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
+    ui::Canvas* c = Form1->Image1->Canvas();
+    const gdi::Surface* picture = Form1->Image1->Picture();
+    c->SetPenColor(Qt::black);
+    c->SetBrushStyle(ui::bsSolid);
+    c->FillRect(0, 0, picture->width(), picture->height());
     c->MoveTo(0, 0);
-    Form1->ColorDialog1->SetColor(clBlack);
-    Form1->SavePictureDialog1->SetFileName("");
+    Form1->ColorDialog1->SetColor(Qt::black);
+    Form1->SavePictureDialog1->SetFileName(QString());
     Form1->SavePictureDialog1->SetFilterIndex(1);
     Flush();
     // Last: whatever the pointer did while the window came back is forgotten.
-    Form1->StatusBar1->Panels(0)->SetText("");
+    Form1->StatusBar1->clearMessage();
     return true;
 }
 

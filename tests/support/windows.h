@@ -2,15 +2,14 @@
 // The program's windows under QTest: its start-up, its main window shown and
 // active, and the start of a test program.
 
-#include "vcl/forms.h"
-#include "vcl/runtime.h"
+#include "ui/application.h"
 
 #include <QTest>
 
 namespace support {
 
 // The program's own start-up up to the message loop, as its entry makes it:
-// the application initialised, then Form1 and Form2.
+// Form1, then Form2.
 void CreateProgramWindows();
 
 // Shows Form1 as the message loop would and gives it the keyboard (there is
@@ -31,11 +30,10 @@ bool ResetWindows();
 // another: what the last input causes has happened once it returns.
 void Flush();
 
-// The `main` of a test program: the platform's runtime, the program's
-// start-up unless `withProgramWindows` is false, then the test object's
-// slots.
+// The `main` of a test program: the application, the program's start-up
+// unless `withProgramWindows` is false, then the test object's slots.
 template <class Test> int RunTests(int argc, char* argv[], bool withProgramWindows = true) {
-    vcl::Runtime runtime(argc, argv);
+    ui::Application app(argc, argv);
     if (withProgramWindows)
         CreateProgramWindows();
     Test test;

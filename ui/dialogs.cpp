@@ -1,0 +1,370 @@
+#include "ui/dialogs.h"
+
+#include "ui/messagebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// ---- ModalForm
+
+ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
+    // A dialog with the boxes of any window, minimise and maximise included.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
+int ModalForm::exec() {
+    const ModalRun modal;
+    setResult(mrNone);
+    // Belongs to that window only now, before it is mapped: given a parent
+    // for good, Qt would centre it over the parent instead of keeping its place.
+    modal.Attach(this);
+    const int result = QDialog::exec();
+    return result == mrNone ? mrCancel : result;
+}
+
+void ModalForm::reject() {
+    done(mrCancel);
+}
+
+void ModalForm::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && !e->isAutoRepeat())
+            button->click();
+        e->accept();
+        return;
+    case Qt::Key_Escape:
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void ModalForm::BindButton(QAbstractButton* button, int result, std::function<void()> onClick) {
+    connect(button, &QAbstractButton::clicked, this, [this, result, onClick] {
+        setResult(result);
+        onClick();
+        if (this->result() != mrNone)
+            done(this->result());
+    });
+}
+
+// ---- Fonts and lists
+
+void SetPixelFont(QWidget* widget, int pixels) {
+    QFont font = widget->font();
+    if (!QFontDatabase::hasFamily(font.family()))
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
+void KeepListFixed(QComboBox* box, const QString& text) {
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    // The list's own selection follows the field, so that the drop-down and
+    // the arrow keys start from what the field shows, not from an entry the
+    // user has since typed over.
+    QObject::connect(box, &QComboBox::editTextChanged, box, [box](const QString& typed) {
+        const int shown = box->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (shown == box->currentIndex())
+            return;
+        QLineEdit* field = box->lineEdit();
+        const int cursor = field->cursorPosition();
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(shown); // -1 empties the field: put the text back
+        field->setText(typed);
+        field->setCursorPosition(cursor);
+    });
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+// ---- Settings
+
+void KeepNoSettings() {
+    // A folder below a device that is no folder: nothing can be read from
+    // there or made there, whoever runs the program.
+    const QString nowhere = QStringLiteral("/dev/null/razitko-keeps-no-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
+// ---- ColorDialog
+
+ColorDialog::ColorDialog(QObject* parent) : QObject(parent) {
+    std::fill(std::begin(custom_), std::end(custom_), QColor(Qt::white));
+}
+
+bool ColorDialog::Execute() {
+    // Qt's custom colours are shared by all its colour dialogs and change as
+    // soon as the user adds one: this dialog's own set goes in first, and a
+    // cancel puts it back.
+    const auto putCustomColors = [this] {
+        for (int i = 0; i < CustomColorCount; ++i)
+            QColorDialog::setCustomColor(i, custom_[i]);
+    };
+    putCustomColors();
+    const ModalRun modal;
+    QColorDialog dialog(modal.Parent());
+    // Qt's own dialog: a desktop's native one neither shares these custom
+    // colours nor stays out of the user's configuration.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setCurrentColor(color_);
+    if (dialog.exec() != QDialog::Accepted) {
+        putCustomColors();
+        return false;
+    }
+    color_ = dialog.selectedColor();
+    for (int i = 0; i < CustomColorCount; ++i)
+        custom_[i] = QColorDialog::customColor(i);
+    return true;
+}
+
+// ---- SavePictureDialog
+
+namespace {
+
+namespace {
+
+// The picture formats the graphics layer knows, in the order the filter
+// offers them.
+struct PictureFormat {
+    const char* description;
+    const char* extension;
+};
+constexpr PictureFormat kPictureFormats[] = {
+    {"Bitmaps", "bmp"}, {"Icons", "ico"}, {"Enhanced Metafiles", "emf"}, {"Metafiles", "wmf"}};
+
+std::string DefaultPictureFilter() {
+    std::string all;
+    for (const PictureFormat& f : kPictureFormats)
+        all += (all.empty() ? "*." : ";*.") + std::string(f.extension);
+    std::string filter = "All (" + all + ")|" + all;
+    for (const PictureFormat& f : kPictureFormats) {
+        const std::string pattern = "*." + std::string(f.extension);
+        filter += "|" + std::string(f.description) + " (" + pattern + ")|" + pattern;
+    }
+    return filter;
+}
+
+// One entry of a filter: the text shown and the same entry as Qt takes it,
+// "Description (*.a *.b)", since Qt separates patterns by blanks.
+struct FilterEntry {
+    QString shown;
+    QString qt;
+};
+
+std::vector<FilterEntry> ParseFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    std::vector<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& shown = parts[i];
+        QString name = shown;
+        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && name.trimmed().endsWith(QLatin1Char(')')))
+            name.truncate(open);
+        name = name.trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        entries.push_back({shown, name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                                      QLatin1Char(')')});
+    }
+    return entries;
+}
+
+// A small picture of a file that can be read as one; none for anything else.
+QPixmap PreviewOf(const QString& path, const QSize& box) {
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    constexpr qint64 kLargest = 64ll << 20; // pixels: beyond that a preview costs too much
+    if (!reader.canRead() || !size.isValid() ||
+        static_cast<qint64>(size.width()) * size.height() > kLargest)
+        return {};
+    if (size.width() > box.width() || size.height() > box.height())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// A preview beside the file list of the picture file current in the list or
+// named in the name field.
+void AddPreview(QFileDialog& dialog, QLineEdit* name) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("preview"));
+    preview->setFixedSize(168, 168);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), Qt::AlignTop);
+    const auto show = [preview](const QString& path) {
+        const QPixmap p = PreviewOf(path, preview->contentsRect().size());
+        if (p.isNull())
+            preview->clear();
+        else
+            preview->setPixmap(p);
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
+    if (name) {
+        const auto showNamed = [&dialog, name, show] {
+            show(dialog.directory().absoluteFilePath(name->text()));
+        };
+        QObject::connect(name, &QLineEdit::textChanged, preview, showNamed);
+        showNamed();
+    }
+}
+
+// Opens the dialog wide enough that the file list shows all its columns
+// (name, size, type, date) beside the preview. The columns are known once the
+// dialog is laid out, as it is about to show.
+class WidenForColumns : public QObject {
+public:
+    WidenForColumns(QFileDialog& dialog, QTreeView* list) : QObject(&dialog), list_(list) {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* dialog = qobject_cast<QFileDialog*>(watched);
+        if (e->type() != QEvent::Show || !dialog)
+            return false;
+        const int missing = list_ && list_->isVisible()
+                                ? list_->header()->length() - list_->viewport()->width()
+                                : 0;
+        const QScreen* screen = dialog->screen();
+        const int room = screen ? screen->availableGeometry().width() : INT_MAX;
+        if (missing > 0)
+            dialog->resize(std::min(dialog->width() + missing, room), dialog->height());
+        return false;
+    }
+
+private:
+    QPointer<QTreeView> list_;
+};
+
+// The parts of Qt's own file dialog that the program adjusts.
+struct QtSaveDialogParts {
+    QComboBox* types = nullptr;
+    QLineEdit* name = nullptr;
+};
+
+// The one reach into Qt's file dialog. Qt has no public way to show the type
+// list's entries as given (it shows its own form of the patterns, and takes
+// patterns separated by blanks, not by ";"), to keep the typed name when the
+// type changes (it swaps the extension for the type's), or to learn how wide
+// the file list's columns are. So its type list, name field and file list
+// are found here by the object names Qt's dialog gives them; the desktop
+// suite's saveDialogHasThePartsTheProgramAdjusts fails when a Qt release
+// renames them. A part not found leaves Qt's own behaviour for it.
+QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog, const std::vector<FilterEntry>& entries) {
+    QtSaveDialogParts parts;
+    parts.types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    parts.name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    new WidenForColumns(dialog, dialog.findChild<QTreeView*>(QStringLiteral("treeView")));
+    QComboBox* types = parts.types;
+    QLineEdit* name = parts.name;
+    if (types && name && types->count() == static_cast<int>(entries.size())) {
+        for (int i = 0; i < types->count(); ++i)
+            types->setItemText(i, entries[static_cast<size_t>(i)].shown);
+        // A choice of type only filters the files listed.
+        QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
+        QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, name](int i) {
+            const QString typed = name->text();
+            dialog.selectNameFilter(types->itemText(i));
+            if (name->text() != typed)
+                name->setText(typed);
+        });
+    }
+    return parts;
+}
+
+} // namespace
+
+} // namespace
+
+SavePictureDialog::SavePictureDialog(QObject* parent) : QObject(parent) {}
+
+bool SavePictureDialog::Execute() {
+    KeepNoSettings();
+    static const std::vector<FilterEntry> entries = ParseFilter(DefaultPictureFilter());
+    QStringList qtFilters;
+    for (const FilterEntry& e : entries)
+        qtFilters << e.qt;
+
+    const ModalRun modal;
+    QFileDialog dialog(modal.Parent());
+    // Qt's own dialog: a desktop's native one keeps a list of recent files in
+    // the user's home folder and would not take the filter as given.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+    dialog.setNameFilters(qtFilters);
+    const int index = filterIndex_ >= 1 && filterIndex_ <= qtFilters.size() ? filterIndex_ : 1;
+    if (!qtFilters.isEmpty())
+        dialog.selectNameFilter(qtFilters[index - 1]);
+    // After the filter: choosing one must not alter the name offered.
+    if (!fileName_.isEmpty()) {
+        const QFileInfo last(fileName_);
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    } else if (const QString pictures =
+                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+               !pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        dialog.setDirectory(pictures);
+    }
+
+    const QtSaveDialogParts parts = AdjustQtSaveDialog(dialog, entries);
+    AddPreview(dialog, parts.name);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fileName_ = chosen.first();
+    const int entry = parts.types
+                          ? parts.types->currentIndex()
+                          : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
+    if (entry >= 0 && entry < qtFilters.size())
+        filterIndex_ = entry + 1;
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,105 @@
+#pragma once
+// The rules the program's dialogs keep where Qt's differ.
+
+#include <QColor>
+#include <QDialog>
+
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+
+namespace ui {
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// A modal window with the classic rules QDialog lacks: it ends with the
+// result its buttons give (mrOk, mrCancel), the close box gives mrCancel, Esc
+// closes nothing and Enter clicks only the button that has the focus; it
+// runs over the window the user was in and gives it back the keyboard.
+class ModalForm : public QDialog {
+public:
+    explicit ModalForm(QWidget* parent = nullptr);
+
+    // Shows the window modally, from mrNone until a result is given; mrCancel
+    // when the application ends meanwhile.
+    int exec() override;
+    void reject() override;
+
+    // A click on the button first gives the window `result`, then runs
+    // `OnClick`, which may put mrNone back to keep the window open; the
+    // window closes with the result that then stands.
+    template <class Form = ModalForm>
+    void SetModalResult(QAbstractButton* button, int result, void (Form::*OnClick)() = nullptr) {
+        BindButton(button, result, [this, OnClick] {
+            if (OnClick)
+                (static_cast<Form*>(this)->*OnClick)();
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void BindButton(QAbstractButton* button, int result, std::function<void()> onClick);
+};
+
+// Sets the widget's font to `pixels` high (a .ui file gives fonts in points),
+// in its family or, where the desktop lacks it, in the desktop's own.
+void SetPixelFont(QWidget* widget, int pixels);
+
+// An editable list whose entries are fixed: Enter never adds the typed text,
+// no completion fills the field, the entry selected is the one whose text the
+// field shows exactly (none: -1), and the field starts with `text`.
+void KeepListFixed(QComboBox* box, const QString& text);
+
+// Qt's colour and file dialogs are made where they open, not at start-up
+// where their many widgets would cost the window's first paint; these two
+// keep what the program's dialogs remember between openings.
+
+// The desktop's colour chooser (Qt's own, whose custom colours are shared):
+// it opens on the colour last confirmed, and a cancel leaves its custom
+// colours as they were, where Qt keeps those added before the cancel.
+class ColorDialog : public QObject {
+public:
+    static constexpr int CustomColorCount = 16;
+
+    explicit ColorDialog(QObject* parent = nullptr);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& c) { color_ = c; }
+    // True when the user confirmed: Color() then holds the choice.
+    bool Execute();
+
+private:
+    QColor color_ = Qt::black;
+    QColor custom_[CustomColorCount];
+};
+
+// The save dialog for pictures: the filter list of the picture formats shown
+// as given ("All (*.bmp;*.ico;*.emf;*.wmf)", ...), no question over an
+// existing file, no extension added, a preview of the picture selected; the
+// name chosen and the filter entry are offered again at the next opening.
+class SavePictureDialog : public QObject {
+public:
+    explicit SavePictureDialog(QObject* parent = nullptr);
+    // True when the user confirmed a file name: FileName() then holds it as
+    // a full path, exactly as chosen.
+    bool Execute();
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& f) { fileName_ = f; }
+    // The entry of the filter shown at the opening, counted from 1.
+    int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int i) { filterIndex_ = i; }
+
+private:
+    QString fileName_;
+    int filterIndex_ = 1;
+};
+
+// The program keeps no settings: Qt's own dialogs would otherwise store their
+// custom colours and folder history in the user's configuration folder.
+void KeepNoSettings();
+
+} // namespace ui

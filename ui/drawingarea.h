@@ -1,0 +1,79 @@
+#pragma once
+// The drawing area: QLabel or a QPainter would smooth or shift the picture
+// on a scaled desktop; here each picture pixel is a square of whole screen
+// pixels, and presses, moves and the keyboard speak picture pixels.
+
+#include "gdi/surface.h"
+#include "ui/canvas.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+namespace ui {
+
+class DrawingArea : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DrawingArea(QWidget* parent = nullptr);
+    ~DrawingArea() override;
+
+    // The first read makes a white picture of the area's size at that
+    // moment; later reads return the same canvas.
+    ui::Canvas* Canvas();
+    // The picture; null until the canvas was first read.
+    const gdi::Surface* Picture() const { return picture_.get(); }
+    // Writes the picture as a BMP file, whatever the name's extension.
+    void SaveToFile(const QString& FileName) const;
+    // The screen point of a picture pixel's top-left corner.
+    QPoint ClientToScreen(const QPoint& pixel) const;
+
+signals:
+    // A button pressed over the area, or Enter, Space (left), Shift+F10 and
+    // the menu key (right) at the keyboard's place; in picture pixels.
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // The pointer moved over the area, or the arrows moved the keyboard's place.
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Nothing painted shows whether the area has the keys: a change of focus
+    // repaints nothing (Qt would repaint it all each time a dialog comes and goes).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
+
+private:
+    struct Grid;
+    Grid ScreenGrid() const;
+    int Scale(qreal ratio) const;
+    QSize PictureSize() const;
+    QSize SizeAt(qreal ratio, int k, const QSize& picture) const;
+    QPoint PictureAt(const QMouseEvent* e) const;
+    QPoint Inside(const QPoint& p) const;
+    QPoint KeyPoint();
+    void SetKeyPoint(const QPoint& p);
+    void ShowMarker(bool on);
+    void UpdateMarker();
+    void UpdatePixels(const gdi::Changes& changes);
+    void Press(QMouseEvent* e);
+    void Click(Qt::MouseButton button, Qt::KeyboardModifiers mods);
+
+    std::unique_ptr<gdi::Surface> picture_;
+    std::unique_ptr<ui::Canvas> canvas_;
+    QPoint key_; // the keyboard's place, in picture pixels
+    bool keyKnown_ = false;
+    bool marked_ = false; // the keyboard was used last: its place is shown
+    QPointF pointerAt_{-1e9, -1e9};
+    bool scaleChosen_ = false;
+    int scale_ = 0;          // screen pixels for each picture pixel, once chosen
+    qreal scaleRatio_ = 0.0; // the desktop's scale it was chosen for
+};
+
+} // namespace ui
