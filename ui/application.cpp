@@ -13,6 +13,12 @@
 
 #include <csignal>
 
+// The pictures built into the library: a static library's resources are
+// registered only when asked for.
+static void LoadPictures() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace ui {
 
 namespace {
@@ -44,6 +50,7 @@ Application::Application(int& argc, char** argv) : QApplication(Prepare(argc, ar
     // The desktop ties the windows to the menu entry of this name, and shows
     // its icon and name for them.
     setDesktopFileName(QStringLiteral(RAZITKO_APP_ID));
+    LoadPictures();
     setWindowIcon(SharpIcon(QImage(QStringLiteral(":/icon.xpm"))));
     KeepNoSettings();
     // Qt's own dialogs (colour, save) speak the desktop's language; the
