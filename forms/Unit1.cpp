@@ -25,6 +25,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     const int menuHeight = MainMenu1->heightForWidth(866);
     resize(866, (menuHeight > 0 ? menuHeight : MainMenu1->sizeHint().height()) + 598);
     move(241, 128);
+    KeepOnScreen(this);
     const QImage glyphs(QStringLiteral(":/glyphs.xpm"));
     ToolButton1->setIcon(SharpIcon(glyphs.copy(0 * 16, 0, 16, 16)));
     ToolButton2->setIcon(SharpIcon(glyphs.copy(2 * 16, 0, 16, 16)));

@@ -21,13 +21,13 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
 #include <algorithm>
 #include <climits>
-#include <string>
-#include <vector>
+#include <iterator>
 
 namespace ui {
 
@@ -37,6 +37,7 @@ ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
     // A dialog with the boxes of any window, minimise and maximise included.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    KeepOnScreen(this);
 }
 
 int ModalForm::exec() {
@@ -76,6 +77,49 @@ void ModalForm::BindButton(QAbstractButton* button, int result, std::function<vo
         if (this->result() != mrNone)
             done(this->result());
     });
+}
+
+// ---- Windows
+
+namespace {
+
+class OnScreen : public QObject {
+public:
+    explicit OnScreen(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show && !e->spontaneous())
+            QTimer::singleShot(0, this, [this] { Fit(); });
+        return false;
+    }
+
+private:
+    void Fit() {
+        if (!window_->isVisible())
+            return;
+        QScreen* screen = QGuiApplication::screenAt(window_->pos());
+        const QRect room = (screen ? screen : window_->screen())->availableGeometry();
+        const QSize frame = window_->frameGeometry().size() - window_->size();
+        const QSize fitting = window_->size().boundedTo(room.size() - frame);
+        if (fitting != window_->size())
+            window_->resize(fitting);
+        const QSize outer = fitting + frame;
+        const QPoint to(std::clamp(window_->x(), room.left(),
+                                   std::max(room.left(), room.right() + 1 - outer.width())),
+                        std::clamp(window_->y(), room.top(),
+                                   std::max(room.top(), room.bottom() + 1 - outer.height())));
+        if (to != window_->pos())
+            window_->move(to);
+    }
+
+    QWidget* window_;
+};
+
+} // namespace
+
+void KeepOnScreen(QWidget* window) {
+    window->installEventFilter(new OnScreen(window));
 }
 
 // ---- Fonts and lists
@@ -155,54 +199,21 @@ bool ColorDialog::Execute() {
 
 namespace {
 
-namespace {
-
 // The picture formats the graphics layer knows, in the order the filter
-// offers them.
-struct PictureFormat {
-    const char* description;
-    const char* extension;
-};
-constexpr PictureFormat kPictureFormats[] = {
-    {"Bitmaps", "bmp"}, {"Icons", "ico"}, {"Enhanced Metafiles", "emf"}, {"Metafiles", "wmf"}};
-
-std::string DefaultPictureFilter() {
-    std::string all;
-    for (const PictureFormat& f : kPictureFormats)
-        all += (all.empty() ? "*." : ";*.") + std::string(f.extension);
-    std::string filter = "All (" + all + ")|" + all;
-    for (const PictureFormat& f : kPictureFormats) {
-        const std::string pattern = "*." + std::string(f.extension);
-        filter += "|" + std::string(f.description) + " (" + pattern + ")|" + pattern;
-    }
-    return filter;
-}
-
-// One entry of a filter: the text shown and the same entry as Qt takes it,
-// "Description (*.a *.b)", since Qt separates patterns by blanks.
+// offers them: the entry as shown, and as Qt takes it (patterns separated by
+// blanks, not by ";").
 struct FilterEntry {
-    QString shown;
-    QString qt;
+    const char* shown;
+    const char* qt;
 };
-
-std::vector<FilterEntry> ParseFilter(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
-    std::vector<FilterEntry> entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& shown = parts[i];
-        QString name = shown;
-        const qsizetype open = name.lastIndexOf(QLatin1Char('('));
-        if (open > 0 && name.trimmed().endsWith(QLatin1Char(')')))
-            name.truncate(open);
-        name = name.trimmed();
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString& p : patterns)
-            p = p.trimmed();
-        entries.push_back({shown, name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                                      QLatin1Char(')')});
-    }
-    return entries;
-}
+constexpr FilterEntry kFilter[] = {
+    {"All (*.bmp;*.ico;*.emf;*.wmf)", "All (*.bmp *.ico *.emf *.wmf)"},
+    {"Bitmaps (*.bmp)", "Bitmaps (*.bmp)"},
+    {"Icons (*.ico)", "Icons (*.ico)"},
+    {"Enhanced Metafiles (*.emf)", "Enhanced Metafiles (*.emf)"},
+    {"Metafiles (*.wmf)", "Metafiles (*.wmf)"},
+};
+constexpr int kFilterCount = static_cast<int>(std::size(kFilter));
 
 // A small picture of a file that can be read as one; none for anything else.
 QPixmap PreviewOf(const QString& path, const QSize& box) {
@@ -291,16 +302,16 @@ struct QtSaveDialogParts {
 // are found here by the object names Qt's dialog gives them; the desktop
 // suite's saveDialogHasThePartsTheProgramAdjusts fails when a Qt release
 // renames them. A part not found leaves Qt's own behaviour for it.
-QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog, const std::vector<FilterEntry>& entries) {
+QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog) {
     QtSaveDialogParts parts;
     parts.types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     parts.name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     new WidenForColumns(dialog, dialog.findChild<QTreeView*>(QStringLiteral("treeView")));
     QComboBox* types = parts.types;
     QLineEdit* name = parts.name;
-    if (types && name && types->count() == static_cast<int>(entries.size())) {
-        for (int i = 0; i < types->count(); ++i)
-            types->setItemText(i, entries[static_cast<size_t>(i)].shown);
+    if (types && name && types->count() == kFilterCount) {
+        for (int i = 0; i < kFilterCount; ++i)
+            types->setItemText(i, QString::fromUtf8(kFilter[i].shown));
         // A choice of type only filters the files listed.
         QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
         QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, name](int i) {
@@ -315,16 +326,13 @@ QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog, const std::vector<Filt
 
 } // namespace
 
-} // namespace
-
 SavePictureDialog::SavePictureDialog(QObject* parent) : QObject(parent) {}
 
 bool SavePictureDialog::Execute() {
     KeepNoSettings();
-    static const std::vector<FilterEntry> entries = ParseFilter(DefaultPictureFilter());
     QStringList qtFilters;
-    for (const FilterEntry& e : entries)
-        qtFilters << e.qt;
+    for (const FilterEntry& e : kFilter)
+        qtFilters << QString::fromUtf8(e.qt);
 
     const ModalRun modal;
     QFileDialog dialog(modal.Parent());
@@ -336,9 +344,8 @@ bool SavePictureDialog::Execute() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setSizeGripEnabled(true);
     dialog.setNameFilters(qtFilters);
-    const int index = filterIndex_ >= 1 && filterIndex_ <= qtFilters.size() ? filterIndex_ : 1;
-    if (!qtFilters.isEmpty())
-        dialog.selectNameFilter(qtFilters[index - 1]);
+    dialog.selectNameFilter(
+        qtFilters[filterIndex_ >= 1 && filterIndex_ <= kFilterCount ? filterIndex_ - 1 : 0]);
     // After the filter: choosing one must not alter the name offered.
     if (!fileName_.isEmpty()) {
         const QFileInfo last(fileName_);
@@ -350,7 +357,7 @@ bool SavePictureDialog::Execute() {
         dialog.setDirectory(pictures);
     }
 
-    const QtSaveDialogParts parts = AdjustQtSaveDialog(dialog, entries);
+    const QtSaveDialogParts parts = AdjustQtSaveDialog(dialog);
     AddPreview(dialog, parts.name);
 
     if (dialog.exec() != QDialog::Accepted)
@@ -362,7 +369,7 @@ bool SavePictureDialog::Execute() {
     const int entry = parts.types
                           ? parts.types->currentIndex()
                           : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
-    if (entry >= 0 && entry < qtFilters.size())
+    if (entry >= 0 && entry < kFilterCount)
         filterIndex_ = entry + 1;
     return true;
 }

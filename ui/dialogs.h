@@ -46,6 +46,13 @@ private:
     void BindButton(QAbstractButton* button, int result, std::function<void()> onClick);
 };
 
+// Each time the program shows the window, its place (the designed one, or
+// where the user left it) is kept when the window fits there; otherwise it
+// moves only as far as needed, and is made smaller only when it is larger
+// than the screen's free area. Settled once the window is up and its frame
+// known; Qt places a window anywhere it is told, partly off the screen too.
+void KeepOnScreen(QWidget* window);
+
 // Sets the widget's font to `pixels` high (a .ui file gives fonts in points),
 // in its family or, where the desktop lacks it, in the desktop's own.
 void SetPixelFont(QWidget* widget, int pixels);
