@@ -5,8 +5,7 @@
 #include "forms/Unit2.h"
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
-#include "vcl/application.h"
-#include "vcl/runtime.h"
+#include "ui/application.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -31,7 +30,6 @@
 
 #include <sys/resource.h>
 
-using namespace vcl;
 using support::RunAnswering;
 using support::Seen;
 
@@ -54,39 +52,31 @@ void Type(QWidget* w, const QString& text) {
 
 // ---- colours
 
-using Customs = std::array<TColor, TColorDialog::CustomColorCount>;
+// Colours as "#rrggbb": compared so, a failure shows them readably.
+using Customs = std::array<QString, ui::ColorDialog::CustomColorCount>;
 
 // Qt's shared custom colours: what an open dialog shows, and what the
 // program keeps from a confirmed one.
 Customs QtCustoms() {
     Customs c{};
-    for (int i = 0; i < TColorDialog::CustomColorCount; ++i) {
-        const QColor q = QColorDialog::customColor(i);
-        c[static_cast<size_t>(i)] = q.red() | q.green() << 8 | q.blue() << 16;
-    }
+    for (int i = 0; i < ui::ColorDialog::CustomColorCount; ++i)
+        c[static_cast<size_t>(i)] = QColorDialog::customColor(i).name();
     return c;
 }
 
 Customs AllWhite() {
     Customs c{};
-    c.fill(clWhite);
+    c.fill(QStringLiteral("#ffffff"));
     return c;
 }
 
-QString Hex(TColor c) {
-    return QStringLiteral("0x%1").arg(static_cast<uint>(c), 6, 16, QLatin1Char('0'));
-}
-
 QString Hex(const Customs& c) {
-    QStringList parts;
-    for (TColor v : c)
-        parts << Hex(v);
-    return parts.join(' ');
+    return QStringList(c.begin(), c.end()).join(' ');
 }
 
 // What a colour dialog showed when it came up.
 struct ColourOffer {
-    TColor current = -1;
+    QString current;
     Customs customs{};
     bool modalOverMain = false;
 };
@@ -116,10 +106,9 @@ std::function<void(QColorDialog&)> AnswerColour(ColourOffer& offer, const QStrin
                                                 bool addCustom, Then then, Customs* during) {
     return [&offer, html, addCustom, then, during](QColorDialog& d) {
         QVERIFY(QTest::qWaitForWindowActive(&d)); // the keyboard is the dialog's
-        const QColor c = d.currentColor();
-        offer.current = c.red() | c.green() << 8 | c.blue() << 16;
+        offer.current = d.currentColor().name();
         offer.customs = QtCustoms();
-        offer.modalOverMain = d.isModal() && d.parentWidget() == Form1->Window();
+        offer.modalOverMain = d.isModal() && d.parentWidget() == Form1;
         QLineEdit* field = HtmlField(d);
         QVERIFY(field);
         if (!html.isEmpty()) {
@@ -168,39 +157,56 @@ void RunMenuCommand() {
 
 // The user picks "&Barva" with Alt+B in the main window.
 void ChooseBarva() {
-    if (QTest::qWaitForWindowActive(Form1->Window()))
-        QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier);
+    if (QTest::qWaitForWindowActive(Form1))
+        QTest::keyClick(Form1, Qt::Key_B, Qt::AltModifier);
     RunMenuCommand();
 }
 
-TColor PenColor() {
-    return Form1->Image1->Canvas()->Pen()->Color();
+QString PenColor() {
+    return Form1->Image1->Canvas()->PenColor().name();
 }
 
 gdi::Pixel SurfacePixel(int x, int y) {
-    return Form1->Image1->Picture()->Bitmap()->Surface().pixel(x, y);
+    return Form1->Image1->Picture()->pixel(x, y);
+}
+
+// The picture's pixel of a colour: 0x00RRGGBB.
+gdi::Pixel PixelOf(const QString& colour) {
+    return QColor(colour).rgb() & 0xFFFFFFu;
+}
+
+// "&Nový" from the menu, run at once.
+void ChooseNovy() {
+    Form1->Novy1->trigger();
+    RunMenuCommand();
 }
 
 // ---- pictures and files
 
 // Clears, then paints boxes of different colours at places with no
 // symmetry, touching the four edges; `variant` shifts them and their colours.
+// The canvas fills in white only: each box is drawn as lines of the pen.
 void DrawPicture(int variant) {
-    Form1->Novy1->Click();
-    TCanvas* c = Form1->Image1->Canvas();
+    ChooseNovy();
+    ui::Canvas* c = Form1->Image1->Canvas();
+    const QColor pen = c->PenColor();
     const struct {
-        TRect r;
-        TColor color;
-    } boxes[] = {{Rect(0, 0, 7, 3), 0x123456},
-                 {Rect(859 - variant, 547, 866, 550), 0x0000F0},
-                 {Rect(101, 13 + variant, 433, 29), 0x00C000},
-                 {Rect(3, 500, 5, 549 - variant), 0xA00000},
-                 {Rect(865, 0, 866, 1), 0x010203 * (variant + 1)}};
+        int left, top, right, bottom;
+        QRgb color;
+    } boxes[] = {{0, 0, 7, 3, 0x563412},
+                 {859 - variant, 547, 866, 550, 0xF00000},
+                 {101, 13 + variant, 433, 29, 0x00C000},
+                 {3, 500, 5, 549 - variant, 0x0000A0},
+                 {865, 0, 866, 1, 0x030201u * static_cast<QRgb>(variant + 1)}};
     for (const auto& b : boxes) {
-        c->Brush()->SetColor(b.color + variant);
-        c->FillRect(b.r);
+        c->SetPenColor(QColor::fromRgb(b.color + static_cast<QRgb>(variant)));
+        for (int y = b.top; y < b.bottom; ++y) {
+            c->MoveTo(b.left, y);
+            c->LineTo(b.right, y); // up to, not including, the right edge
+        }
     }
-    c->Brush()->SetColor(clWhite);
+    c->SetPenColor(pen);
+    c->MoveTo(0, 0);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -277,7 +283,7 @@ void NoteOffer(QFileDialog& d, SaveOffer& offer) {
     offer.type = types->currentIndex();
     if (auto* model = d.findChild<QFileSystemModel*>())
         offer.qtFilter = model->nameFilters();
-    offer.modalOverMain = d.isModal() && d.parentWidget() == Form1->Window();
+    offer.modalOverMain = d.isModal() && d.parentWidget() == Form1;
     offer.resizable = d.isSizeGripEnabled();
     offer.asksBeforeReplacing = !d.testOption(QFileDialog::DontConfirmOverwrite);
     offer.defaultSuffix = d.defaultSuffix();
@@ -317,7 +323,7 @@ std::function<void(QFileDialog&)> AnswerSave(SaveOffer& offer, const QString& na
 
 // The user clicks the second tool button.
 void ClickSaveButton() {
-    QTest::mouseClick(Form1->ToolButton2->Handle(), Qt::LeftButton, {}, QPoint(11, 11));
+    QTest::mouseClick(Form1->ToolButton2, Qt::LeftButton, {}, QPoint(11, 11));
 }
 
 // Writes stop after `bytes` bytes in this process while it lives. The
@@ -371,8 +377,9 @@ private slots:
     }
 
     void colourConfirmedCancelledAndKept() {
-        QCOMPARE(PenColor(), clBlack);
-        QCOMPARE(Form1->ColorDialog1->Color(), clBlack);
+        const QString black = QStringLiteral("#000000");
+        QCOMPARE(PenColor(), black);
+        QCOMPARE(Form1->ColorDialog1->Color().name(), black);
 
         // First opening: black, no custom colours; a colour typed and added.
         ColourOffer offer;
@@ -380,24 +387,24 @@ private slots:
             ChooseBarva, AnswerColour(offer, "#12a4c8", true, Then::Confirm, nullptr));
         QCOMPARE(a.dialogs, 1);
         QVERIFY(a.boxes.isEmpty());
-        QCOMPARE(Hex(offer.current), Hex(clBlack));
+        QCOMPARE(offer.current, black);
         QCOMPARE(Hex(offer.customs), Hex(AllWhite()));
         QVERIFY(offer.modalOverMain);
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
-        const TColor chosen = 0xC8A412;
-        QCOMPARE(Hex(Form1->ColorDialog1->Color()), Hex(chosen));
-        QCOMPARE(Hex(PenColor()), Hex(chosen));
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        const QString chosen = QStringLiteral("#12a4c8");
+        QCOMPARE(Form1->ColorDialog1->Color().name(), chosen);
+        QCOMPARE(PenColor(), chosen);
         // What the dialog kept, which every later opening offers.
         const Customs kept = QtCustoms();
         QCOMPARE(std::count(kept.begin(), kept.end(), chosen), 1);
-        QCOMPARE(std::count(kept.begin(), kept.end(), clWhite), 15);
+        QCOMPARE(std::count(kept.begin(), kept.end(), QStringLiteral("#ffffff")), 15);
 
         // Later outlines take the pen; the clear still paints white.
-        TCanvas* c = Form1->Image1->Canvas();
+        ui::Canvas* c = Form1->Image1->Canvas();
         c->MoveTo(20, 31);
         c->LineTo(41, 31);
-        QCOMPARE(SurfacePixel(20, 31), gdi::pixelFromColor(chosen));
-        Form1->Novy1->Click();
+        QCOMPARE(SurfacePixel(20, 31), PixelOf(chosen));
+        ChooseNovy();
         QCOMPARE(SurfacePixel(20, 31), gdi::kWhite);
 
         // Cancelled after another colour was typed and added: nothing changes,
@@ -407,32 +414,33 @@ private slots:
             a = RunAnswering<QColorDialog>(ChooseBarva,
                                            AnswerColour(offer, "#ff0000", true, cancel, &during));
             QCOMPARE(a.dialogs, 1);
-            QCOMPARE(Hex(offer.current), Hex(chosen));
+            QCOMPARE(offer.current, chosen);
             QCOMPARE(Hex(offer.customs), Hex(kept));
-            QVERIFY2(std::count(during.begin(), during.end(), clRed) == 1, qPrintable(Hex(during)));
-            QCOMPARE(Hex(Form1->ColorDialog1->Color()), Hex(chosen));
-            QCOMPARE(Hex(PenColor()), Hex(chosen));
+            QVERIFY2(std::count(during.begin(), during.end(), QStringLiteral("#ff0000")) == 1,
+                     qPrintable(Hex(during)));
+            QCOMPARE(Form1->ColorDialog1->Color().name(), chosen);
+            QCOMPARE(PenColor(), chosen);
             QCOMPARE(Hex(QtCustoms()), Hex(kept));
-            QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+            QVERIFY(QTest::qWaitForWindowActive(Form1));
         }
 
         // Confirmed as offered: the same colour, the same custom colours.
         a = RunAnswering<QColorDialog>(ChooseBarva,
                                        AnswerColour(offer, "", false, Then::Confirm, nullptr));
-        QCOMPARE(Hex(offer.current), Hex(chosen));
+        QCOMPARE(offer.current, chosen);
         QCOMPARE(Hex(offer.customs), Hex(kept));
-        QCOMPARE(Hex(PenColor()), Hex(chosen));
+        QCOMPARE(PenColor(), chosen);
         QCOMPARE(Hex(QtCustoms()), Hex(kept));
 
         // Back to black through the dialog, for the tests that follow.
         RunAnswering<QColorDialog>(ChooseBarva,
                                    AnswerColour(offer, "#000000", false, Then::Confirm, nullptr));
-        QCOMPARE(PenColor(), clBlack);
+        QCOMPARE(PenColor(), black);
     }
 
     // The save dialog adjusts three parts of Qt's own file dialog, which Qt
     // offers no public way to reach and which the program finds by the names
-    // Qt gives them (AdjustQtSaveDialog in vcl/dialogs.cpp). A Qt release
+    // Qt gives them (AdjustQtSaveDialog in ui/dialogs.cpp). A Qt release
     // that renames them fails here, by name, instead of quietly showing Qt's
     // own type list.
     void saveDialogHasThePartsTheProgramAdjusts() {
@@ -448,16 +456,16 @@ private slots:
             d.reject();
         });
         QVERIFY2(missing.isEmpty(), qPrintable("Qt's file dialog has moved " + missing.join(", ") +
-                                               ": update AdjustQtSaveDialog in vcl/dialogs.cpp"));
+                                               ": update AdjustQtSaveDialog in ui/dialogs.cpp"));
     }
 
     void saveDialogOffersItsSettings() {
-        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), QString());
+        QCOMPARE(Form1->SavePictureDialog1->FileName(), QString());
         QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 1);
         SaveOffer offer;
         const Seen a = RunAnswering<QFileDialog>(
             [] {
-                Form1->Uloit1->MenuAction()->trigger();
+                Form1->Uloit1->trigger();
                 RunMenuCommand();
             },
             AnswerSave(offer, {}, -1, true));
@@ -475,10 +483,10 @@ private slots:
         QCOMPARE(offer.defaultSuffix, QString());
         QCOMPARE(offer.checkBoxes, 0);
         QVERIFY(offer.hasPreview);
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
         // Cancelled: nothing written, nothing remembered.
         QCOMPARE(Listing(dir_.path()), QStringList());
-        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), QString());
+        QCOMPARE(Form1->SavePictureDialog1->FileName(), QString());
     }
 
     void savesTheWholePictureAsBmpUnderTheNameGiven_data() {
@@ -507,7 +515,7 @@ private slots:
         const Seen a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, path));
         QCOMPARE(a.dialogs, 1);
         QVERIFY(a.boxes.isEmpty()); // no question before replacing, no error
-        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
+        QCOMPARE(Form1->SavePictureDialog1->FileName(), path);
         QCOMPARE(Listing(folder.path()), QStringList{typed});
         QCOMPARE(DiffersFromSurface(path), QString());
     }
@@ -521,7 +529,7 @@ private slots:
         QCOMPARE(offer.qtFilter, QStringList{"*.ico"});
         QCOMPARE(a.boxes.size(), 0);
         const QString path = In("keep.bmp");
-        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
+        QCOMPARE(Form1->SavePictureDialog1->FileName(), path);
         QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 3);
         QCOMPARE(DiffersFromSurface(path), QString());
 
@@ -530,7 +538,12 @@ private slots:
         QTemporaryDir elsewhere;
         QVERIFY(QDir::setCurrent(elsewhere.path()));
         DrawPicture(7);
-        a = RunAnswering<QFileDialog>([] { Form1->Uloit1->Click(); }, AnswerSave(offer, {}));
+        a = RunAnswering<QFileDialog>(
+            [] {
+                Form1->Uloit1->trigger();
+                RunMenuCommand();
+            },
+            AnswerSave(offer, {}));
         QCOMPARE(a.dialogs, 1);
         QCOMPARE(offer.directory, QDir(dir_.path()).absolutePath());
         QCOMPARE(offer.name, QString("keep.bmp"));
@@ -542,7 +555,7 @@ private slots:
 
         // A cancelled opening keeps both.
         a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In("other.bmp"), 0, true));
-        QCOMPARE(QString::fromStdString(Form1->SavePictureDialog1->FileName()), path);
+        QCOMPARE(Form1->SavePictureDialog1->FileName(), path);
         QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 3);
         QVERIFY(!QFile::exists(In("other.bmp")));
         QVERIFY(QDir::setCurrent(dir_.path()));
@@ -625,7 +638,7 @@ private slots:
             QCOMPARE(a.boxes.size(), 1);
             QCOMPARE(a.boxes[0].text, c.message);
             QCOMPARE(a.boxes[0].icon, QMessageBox::Critical);
-            QCOMPARE(a.boxes[0].title, QString::fromStdString(Application->Title()));
+            QCOMPARE(a.boxes[0].title, ui::Application::Title());
             QCOMPARE(a.boxes[0].buttons, 1);
             // The old file whole, no new or scratch file, the picture as it was.
             QCOMPARE(Listing(dir_.path()), listed);
@@ -672,9 +685,9 @@ private slots:
 // colour chosen and added to the custom colours, the picture saved to
 // `target`, then "&Konec".
 int AnswerBothDialogs(int argc, char* argv[], const QString& target) {
-    Runtime runtime(argc, argv);
+    ui::Application app(argc, argv);
     support::CreateProgramWindows();
-    // Once the loop runs, the main window shown by Run.
+    // Once the loop runs: the main window shown, as the program shows it.
     QTimer::singleShot(0, [target] {
         if (!support::ShowMainWindow()) {
             QCoreApplication::exit(3);
@@ -686,13 +699,12 @@ int AnswerBothDialogs(int argc, char* argv[], const QString& target) {
         SaveOffer save;
         const Seen saved = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(save, target));
         if (colour.dialogs != 1 || saved.dialogs != 1 || !saved.boxes.isEmpty() ||
-            PenColor() != 0x785634)
+            PenColor() != QStringLiteral("#345678"))
             QCoreApplication::exit(3);
         else
-            Form1->N71->Click();
+            Form1->N71->trigger(); // "&Konec" ends the loop with 0
     });
-    Application->Run();
-    return Application->Terminated() ? Application->ExitCode() : 3;
+    return QApplication::exec();
 }
 
 int main(int argc, char* argv[]) {

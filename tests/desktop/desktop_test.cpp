@@ -7,12 +7,13 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "rtl/sysutils.h"
 #include "tests/support/windows.h"
-#include "vcl/application.h"
-#include "vcl/msgbox.h"
-#include "vcl/runtime.h"
+#include "ui/application.h"
+#include "ui/messagebox.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,13 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,8 +37,6 @@
 #include <QWindow>
 #include <QtMath>
 
-#include <QtMath>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -43,7 +44,7 @@
 #include <functional>
 #include <iostream>
 
-using namespace vcl;
+using namespace ui;
 
 namespace {
 
@@ -109,21 +110,23 @@ bool OnlyColoursOf(const QImage& image, const QImage& of) {
 // figures, and a row stored though it is all white. All of it near the
 // top-left corner, which the area shows even on a small screen.
 void DrawBetweenBlankRows() {
-    TCanvas* canvas = Form1->Image1->Canvas();
-    const TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
-    const int w = bitmap->Width(), h = bitmap->Height();
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(clWhite);
-    canvas->FillRect(Rect(0, 0, w, h));
-    canvas->Brush()->SetColor(clMaroon);
-    canvas->FillRect(Rect(0, 41, w, 55));
-    canvas->Brush()->SetColor(clWhite);
-    canvas->FillRect(Rect(-3, 46, w + 5, 49));
-    canvas->FillRect(Rect(17, 150, 30, 151));
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->Pen()->SetColor(clRed);
+    ui::Canvas* canvas = Form1->Image1->Canvas();
+    const gdi::Surface* picture = Form1->Image1->Picture();
+    const int w = picture->width(), h = picture->height();
+    canvas->SetBrushStyle(bsSolid); // the brush is white
+    canvas->FillRect(0, 0, w, h);
+    // The band row by row: the brush has no colour but white.
+    canvas->SetPenColor(QColor(0x80, 0, 0));
+    for (int y = 41; y < 55; ++y) {
+        canvas->MoveTo(0, y);
+        canvas->LineTo(w, y);
+    }
+    canvas->FillRect(-3, 46, w + 5, 49);
+    canvas->FillRect(17, 150, 30, 151);
+    canvas->SetBrushStyle(bsClear);
+    canvas->SetPenColor(Qt::red);
     canvas->Ellipse(13, 70, 250, 141);
-    canvas->Pen()->SetColor(clBlue);
+    canvas->SetPenColor(Qt::blue);
     canvas->MoveTo(3, 160);
     canvas->LineTo(390, 172);
 }
@@ -131,8 +134,8 @@ void DrawBetweenBlankRows() {
 // Where the drawing area, painted anew, differs from the picture with each
 // picture pixel a k x k square of screen pixels; empty where it does not.
 QString PaintedUnlikePicture(int k) {
-    QWidget* area = Form1->Image1->Handle();
-    const gdi::Surface& picture = Form1->Image1->Picture()->Bitmap()->Surface();
+    QWidget* area = Form1->Image1;
+    const gdi::Surface& picture = *Form1->Image1->Picture();
     const qreal ratio = area->devicePixelRatioF();
     QImage shown(area->size() * ratio, QImage::Format_RGB32);
     shown.setDevicePixelRatio(ratio);
@@ -155,7 +158,7 @@ QString PaintedUnlikePicture(int k) {
 // picture's pixels.
 void CheckBlankAndStoredRowsShowAlike(int k) {
     DrawBetweenBlankRows();
-    const gdi::Surface& picture = Form1->Image1->Picture()->Bitmap()->Surface();
+    const gdi::Surface& picture = *Form1->Image1->Picture();
     for (const int blank : {0, 40, 46, 48, 55, 69, 149, 151, 549})
         QVERIFY2(!picture.stored(blank), qPrintable(QString::number(blank)));
     for (const int stored : {41, 45, 49, 54, 100, 150, 160, 166})
@@ -193,12 +196,7 @@ class DesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QApplication::setActiveWindow(Form1->Window());
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window()));
-    }
+    void initTestCase() { QVERIFY(support::ShowMainWindow()); }
     void init() { QVERIFY(support::ResetWindows()); }
 
     // A message quotes what the user typed: markup stays text, and a NUL
@@ -215,9 +213,9 @@ private slots:
         const QString shown = error ? text + "." : text;
         const auto open = [&] {
             if (error)
-                DispatchEvent(nullptr, [&] { throw Exception(text.toStdString()); });
+                CallHandler([&] { throw rtl::Exception(text.toStdString()); });
             else
-                ShowMessage(text.toStdString());
+                ShowMessage(text);
         };
         WhileModal(
             open,
@@ -254,8 +252,7 @@ private slots:
     void boxIsWideEnoughForItsCaption_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("withIcon");
-        QTest::newRow("program's own title")
-            << QString::fromStdString(Application->Title()) << false;
+        QTest::newRow("program's own title") << Application::Title() << false;
         QTest::newRow("long caption")
             << QStringLiteral("A caption of some length, and more") << true;
     }
@@ -264,8 +261,8 @@ private slots:
         QFETCH(bool, withIcon);
         WhileModal(
             [&] {
-                ShowMessageBox(caption.toStdString(), "Jenom test",
-                               withIcon ? TMsgIcon::Error : TMsgIcon::None, Form1->Window());
+                ShowMessageBox(caption, "Jenom test",
+                               withIcon ? MessageIcon::Error : MessageIcon::None);
             },
             [&](QWidget& box) {
                 QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
@@ -287,15 +284,15 @@ private slots:
     // The shape dialog and the message boxes belong to the main window;
     // the dialog keeps its boxes, place and size.
     void modalWindowsBelongToTheMainWindow() {
-        QWindow* main = Form1->Window()->windowHandle();
+        QWindow* main = Form1->windowHandle();
         QVERIFY(main);
         WhileModal(
             [] {
-                QTest::mousePress(Form1->Image1->Handle(), Qt::LeftButton, {}, QPoint(120, 80));
-                QTest::mouseRelease(Form1->Image1->Handle(), Qt::LeftButton, {}, QPoint(120, 80));
+                QTest::mousePress(Form1->Image1, Qt::LeftButton, {}, QPoint(120, 80));
+                QTest::mouseRelease(Form1->Image1, Qt::LeftButton, {}, QPoint(120, 80));
             },
             [&](QWidget& up) {
-                QCOMPARE(&up, Form2->Window());
+                QCOMPARE(&up, static_cast<QWidget*>(Form2));
                 QCOMPARE(up.windowHandle()->transientParent(), main);
                 const Qt::WindowFlags flags = up.windowFlags();
                 QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -304,13 +301,21 @@ private slots:
                 QCOMPARE(up.pos(), QPoint(277, 129));
                 QCOMPARE(up.size(), QSize(248, 109));
             },
-            [](QWidget&) { Form2->SetModalResult(mrCancel); });
-        WhileModal([] { Form1->est11->Click(); },
-                   [&](QWidget& up) {
-                       QVERIFY(dynamic_cast<MessageBox*>(&up));
-                       QCOMPARE(up.windowHandle()->transientParent(), main);
-                   },
-                   CloseBox);
+            [](QWidget&) { Form2->Button2->click(); });
+        // Closed, it gives the keyboard back to the window it ran over.
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        // The menu's command runs once the menu has let go, from the loop.
+        WhileModal(
+            [] {
+                Form1->est11->trigger();
+                support::Flush();
+            },
+            [&](QWidget& up) {
+                QVERIFY(dynamic_cast<MessageBox*>(&up));
+                QCOMPARE(up.windowHandle()->transientParent(), main);
+            },
+            CloseBox);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
     }
 
     // With no name chosen yet the save dialog starts in the pictures folder,
@@ -322,7 +327,7 @@ private slots:
         const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        WhileModal([] { Form1->ToolButton2->Click(); },
+        WhileModal([] { Form1->ToolButton2->click(); },
                    [&](QWidget& up) {
                        auto* dialog = qobject_cast<QFileDialog*>(&up);
                        QVERIFY(dialog);
@@ -340,12 +345,34 @@ private slots:
         qputenv("XDG_CONFIG_HOME", oldConfig);
     }
 
+    // The save dialog adjusts three parts of Qt's own file dialog, which Qt
+    // offers no public way to reach and which the program finds by the names
+    // Qt gives them (AdjustQtSaveDialog in ui/dialogs.cpp). A Qt release
+    // that renames them fails here, by name, instead of quietly showing Qt's
+    // own type list.
+    void saveDialogHasThePartsTheProgramAdjusts() {
+        QStringList missing{"no save dialog"};
+        WhileModal([] { Form1->ToolButton2->click(); },
+                   [&](QWidget& up) {
+                       missing.clear();
+                       if (!up.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                           missing << "the type list (QComboBox fileTypeCombo)";
+                       if (!up.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                           missing << "the name field (QLineEdit fileNameEdit)";
+                       if (!up.findChild<QTreeView*>(QStringLiteral("treeView")))
+                           missing << "the file list (QTreeView treeView)";
+                   },
+                   [](QWidget& up) { static_cast<QDialog&>(up).reject(); });
+        QVERIFY2(missing.isEmpty(), qPrintable("Qt's file dialog has moved " + missing.join(", ") +
+                                               ": update AdjustQtSaveDialog in ui/dialogs.cpp"));
+    }
+
     // Screen readers name the tool buttons; no tip comes up for them.
     void toolButtonsHaveNamesAndNoTips() {
-        QCOMPARE(Form1->ToolButton1->Handle()->accessibleName(), QStringLiteral("Novy"));
-        QCOMPARE(Form1->ToolButton2->Handle()->accessibleName(), QStringLiteral("Uložit"));
-        QCOMPARE(Form1->ToolButton1->Handle()->toolTip(), QString());
-        QCOMPARE(Form1->ToolButton2->Handle()->toolTip(), QString());
+        QCOMPARE(Form1->ToolButton1->accessibleName(), QStringLiteral("Novy"));
+        QCOMPARE(Form1->ToolButton2->accessibleName(), QStringLiteral("Uložit"));
+        QCOMPARE(Form1->ToolButton1->toolTip(), QString());
+        QCOMPARE(Form1->ToolButton2->toolTip(), QString());
     }
 
     // Qt's dialogs follow the session's language; the program's own texts
@@ -422,14 +449,15 @@ public:
 
 private slots:
     void initTestCase() {
-        Form1->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1->Window()));
-        QVERIFY(Form1->Window()->devicePixelRatioF() > 1);
+        QVERIFY(support::ShowMainWindow());
+        QVERIFY(Form1->devicePixelRatioF() > 1);
     }
+    // The place and size the window took on this screen are those it goes back to.
+    void init() { QVERIFY(support::ResetWindows()); }
 
     // The window is settled on the screen once it is up.
     void windowLiesOnTheScreen() {
-        QWidget* window = Form1->Window();
+        QWidget* window = Form1;
         const QRect room = window->screen()->availableGeometry();
         QTRY_VERIFY2(room.contains(window->frameGeometry()),
                      qPrintable(QString("the window %1,%2 %3x%4 is not inside %5x%6")
@@ -454,31 +482,31 @@ private slots:
     // pixel, which may be cut short, never hidden, or less than a screen
     // pixel beyond it.
     void areaShowsThePictureAlone() {
-        QWidget* area = Form1->Image1->Handle();
+        QWidget* area = Form1->Image1;
         const qreal ratio = area->devicePixelRatioF();
         if (qFuzzyCompare(ratio, qreal(qRound(ratio))))
             QSKIP("a whole scale: the area is as laid out");
-        const TBitmap* picture = Form1->Image1->Picture()->Bitmap();
+        const gdi::Surface* picture = Form1->Image1->Picture();
         const QSize device = (QSizeF(area->size()) * ratio).toSize();
-        QVERIFY2(device.width() <= picture->Width() * pixel_ + 1 &&
-                     device.width() > (picture->Width() - 1) * pixel_ &&
-                     device.height() <= picture->Height() * pixel_ + 1 &&
-                     device.height() > (picture->Height() - 1) * pixel_,
+        QVERIFY2(device.width() <= picture->width() * pixel_ + 1 &&
+                     device.width() > (picture->width() - 1) * pixel_ &&
+                     device.height() <= picture->height() * pixel_ + 1 &&
+                     device.height() > (picture->height() - 1) * pixel_,
                  qPrintable(QString("the area is %1x%2 screen pixels for a picture %3x%4 at %5")
                                 .arg(device.width())
                                 .arg(device.height())
-                                .arg(picture->Width())
-                                .arg(picture->Height())
+                                .arg(picture->width())
+                                .arg(picture->height())
                                 .arg(pixel_)));
     }
 
     void outlineIsEquallyThickOnEachSide() {
-        if (Form1->Image1->Height() * Form1->Image1->Handle()->devicePixelRatioF() < 226 * pixel_)
+        if (Form1->Image1->height() * Form1->Image1->devicePixelRatioF() < 226 * pixel_)
             QSKIP("the window made smaller for the screen shows too little of the picture");
-        TCanvas* canvas = Form1->Image1->Canvas();
-        canvas->Brush()->SetStyle(bsClear);
+        ui::Canvas* canvas = Form1->Image1->Canvas();
+        canvas->SetBrushStyle(bsClear);
         canvas->Rectangle(280, 185, 320, 215);
-        const QImage shown = Form1->Image1->Handle()->grab().toImage();
+        const QImage shown = Form1->Image1->grab().toImage();
         const int k = pixel_;
         const QList<int> sides{k, k};
         QCOMPARE(BlackRuns(shown, QPoint(270 * k, 200 * k), QPoint(1, 0), 60 * k), sides);
@@ -493,9 +521,9 @@ private slots:
     // picture with every pixel a square of whole screen pixels, colour for
     // colour.
     void repaintsShowEachChangedPixelAsASquare() {
-        QWidget* area = Form1->Image1->Handle();
-        TCanvas* canvas = Form1->Image1->Canvas();
-        const gdi::Surface& picture = Form1->Image1->Picture()->Bitmap()->Surface();
+        QWidget* area = Form1->Image1;
+        ui::Canvas* canvas = Form1->Image1->Canvas();
+        const gdi::Surface& picture = *Form1->Image1->Picture();
         const gdi::Surface before = picture;
         struct PaintWatch : QObject {
             bool eventFilter(QObject*, QEvent* e) override {
@@ -506,12 +534,12 @@ private slots:
             QRegion region;
         } watch;
         area->installEventFilter(&watch);
-        canvas->Brush()->SetStyle(bsClear);
-        canvas->Pen()->SetColor(clRed);
+        canvas->SetBrushStyle(bsClear);
+        canvas->SetPenColor(Qt::red);
         canvas->Ellipse(13, 7, 250, 141);
-        canvas->Pen()->SetColor(clBlue);
+        canvas->SetPenColor(Qt::blue);
         canvas->Rectangle(401, 33, 97, 299);
-        canvas->Pen()->SetColor(clLime);
+        canvas->SetPenColor(Qt::green);
         canvas->MoveTo(5, 500);
         canvas->LineTo(860, 17);
         const int k = pixel_;
@@ -562,7 +590,7 @@ private slots:
     void blankAndStoredRowsShowAlike() { CheckBlankAndStoredRowsShowAlike(pixel_); }
 
     void readoutCountsPicturePixels() {
-        QWidget* area = Form1->Image1->Handle();
+        QWidget* area = Form1->Image1;
         const qreal ratio = area->devicePixelRatioF();
         // As Qt hands on a pointer's move: in the control's own units.
         const QPoint at(200, 100);
@@ -570,16 +598,16 @@ private slots:
                          {});
         QApplication::sendEvent(area, &move);
         const QPoint expected(qFloor(at.x() * ratio / pixel_), qFloor(at.y() * ratio / pixel_));
-        QCOMPARE(QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()),
+        QCOMPARE(Form1->StatusBar1->currentMessage(),
                  QString("[%1, %2]").arg(expected.x()).arg(expected.y()));
     }
 
     // The glyphs and the window icon come at the scale as copies of their
     // pixels, with no colour blended by smoothing.
     void iconsAreSharp() {
-        if (pixel_ < 2 || Form1->Window()->devicePixelRatioF() != pixel_)
+        if (pixel_ < 2 || Form1->devicePixelRatioF() != pixel_)
             QSKIP("no whole scale");
-        const QIcon glyph = static_cast<QToolButton*>(Form1->ToolButton2->Handle())->icon();
+        const QIcon glyph = Form1->ToolButton2->icon();
         const QImage plain = glyph.pixmap(QSize(16, 16), 1.0).toImage();
         const QImage scaled = glyph.pixmap(QSize(16, 16), pixel_).toImage();
         QCOMPARE(scaled.size(), QSize(16, 16) * pixel_);
@@ -594,11 +622,11 @@ private:
 };
 
 int main(int argc, char* argv[]) {
-    int one = 1;
-    Runtime runtime(one, argv);
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
+    Application app(argc, argv);
+    support::CreateProgramWindows();
     if (argc >= 2 && std::strcmp(argv[1], "--texts") == 0) {
+        // The shape dialog makes its widgets once it is about to show.
+        Form2->ensurePolished();
         QColorDialog colour;
         const QDialogButtonBox* buttons = colour.findChild<QDialogButtonBox*>();
         if (!buttons)
@@ -606,11 +634,11 @@ int main(int argc, char* argv[]) {
         const QStringList texts{colour.windowTitle(),
                                 buttons->button(QDialogButtonBox::Ok)->text().remove('&'),
                                 buttons->button(QDialogButtonBox::Cancel)->text().remove('&'),
-                                QString::fromStdString(Form1->Caption()),
-                                QString::fromStdString(Form2->Caption()),
-                                QString::fromStdString(Form2->ComboBox1->Text()),
-                                QString::fromStdString(Form2->Button1->Caption()),
-                                QString::fromStdString(Form2->Button2->Caption()),
+                                Form1->windowTitle(),
+                                Form2->windowTitle(),
+                                Form2->ComboBox1->currentText(),
+                                Form2->Button1->text(),
+                                Form2->Button2->text(),
                                 QGuiApplication::desktopFileName()};
         std::cout << texts.join('|').toStdString() << std::endl;
         return 0;

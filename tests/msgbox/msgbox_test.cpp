@@ -4,8 +4,8 @@
 // the screen; what the user typed cannot turn the program's words around.
 
 #include "rtl/sysutils.h"
-#include "vcl/msgbox.h"
-#include "vcl/runtime.h"
+#include "ui/application.h"
+#include "ui/messagebox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
@@ -19,20 +19,22 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-using namespace vcl;
+using rtl::String;
+using ui::MessageBox;
+using ui::MessageIcon;
 
 namespace {
 
 // The message the program reports for a DX that is no number.
 struct Message {
     String text;
-    Exception::Quotes quoted;
+    ui::Quotes quoted;
 };
 
 Message NotAnInteger(const String& typed) {
     try {
-        StrToInt(typed);
-    } catch (const EConvertError& e) {
+        rtl::StrToInt(typed);
+    } catch (const rtl::EConvertError& e) {
         return {e.Message() + ".", e.Quoted()};
     }
     return {};
@@ -47,7 +49,7 @@ String Repeated(const String& piece, int times, const String& between = "") {
 
 } // namespace
 
-Q_DECLARE_METATYPE(TMsgIcon)
+Q_DECLARE_METATYPE(MessageIcon)
 
 class MsgBoxTest : public QObject {
     Q_OBJECT
@@ -55,26 +57,26 @@ class MsgBoxTest : public QObject {
 private slots:
     void textIsWholeAndBoxOnScreen_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<TMsgIcon>("icon");
+        QTest::addColumn<MessageIcon>("icon");
         QTest::addColumn<bool>("oneLine");
-        const auto row = [](const char* name, const String& text, TMsgIcon icon, bool oneLine) {
+        const auto row = [](const char* name, const String& text, MessageIcon icon, bool oneLine) {
             QTest::newRow(name) << QString::fromStdString(text) << icon << oneLine;
         };
-        row("one character", "x", TMsgIcon::None, true);
-        row("DX 12a", NotAnInteger("12a").text, TMsgIcon::Error, true);
-        row("80-character word", Repeated("W", 80), TMsgIcon::Error, false);
-        row("thirty short words", Repeated("slovo", 30, " "), TMsgIcon::None, false);
+        row("one character", "x", MessageIcon::None, true);
+        row("DX 12a", NotAnInteger("12a").text, MessageIcon::Error, true);
+        row("80-character word", Repeated("W", 80), MessageIcon::Error, false);
+        row("thirty short words", Repeated("slovo", 30, " "), MessageIcon::None, false);
         row("long path",
             "Cannot create file \"/tmp/" + Repeated("slozka/", 40) +
                 "obrazek.bmp\". No such file or directory.",
-            TMsgIcon::Error, false);
-        row("10,000 lines", Repeated("123", 10000, "\n"), TMsgIcon::Error, false);
+            MessageIcon::Error, false);
+        row("10,000 lines", Repeated("123", 10000, "\n"), MessageIcon::Error, false);
     }
     void textIsWholeAndBoxOnScreen() {
         QFETCH(QString, text);
-        QFETCH(TMsgIcon, icon);
+        QFETCH(MessageIcon, icon);
         QFETCH(bool, oneLine);
-        MessageBox box("Razitko", text.toStdString(), icon, nullptr);
+        MessageBox box(QStringLiteral("Razitko"), text.toStdString(), icon);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         const QRect area = box.screen()->availableGeometry();
@@ -136,7 +138,7 @@ private slots:
     // The box is never narrower than its caption needs.
     void boxFitsItsCaption() {
         const QString caption = QStringLiteral("A caption of some length, and more");
-        MessageBox box(caption.toStdString(), "x", TMsgIcon::None, nullptr);
+        MessageBox box(caption, "x", MessageIcon::None);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
@@ -149,7 +151,7 @@ private slots:
     // words read left to right, "is" before "not".
     void typedTextCannotTurnTheSentence() {
         const Message m = NotAnInteger("12\u202Eab");
-        MessageBox box("Razitko", m.text, TMsgIcon::Error, nullptr, m.quoted);
+        MessageBox box(QStringLiteral("Razitko"), m.text, MessageIcon::Error, m.quoted);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         auto* view = box.findChild<QPlainTextEdit*>();
@@ -168,8 +170,8 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    int one = 1;
-    Runtime runtime(one, argv);
+    // Qt is given the program's name only; QTest reads the arguments.
+    ui::Application app(argc, argv);
     MsgBoxTest test;
     return QTest::qExec(&test, argc, argv);
 }
