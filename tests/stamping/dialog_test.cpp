@@ -3,10 +3,8 @@
 // how it ends (buttons, close box, the application ending).
 
 #include "driver.h"
-#include "tests/support/events.h"
-#include "vcl/application.h"
-#include "vcl/runtime.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLabel>
 #include <QProcess>
@@ -15,20 +13,15 @@
 
 #include <iostream>
 
-using namespace vcl;
 using namespace driver;
 
 namespace {
 
-QString Text(const TEdit* e) {
-    return QString::fromStdString(e->Text());
+QString Text(const QLineEdit* e) {
+    return e->text();
 }
 QString ComboText() {
-    return QString::fromStdString(Form2->ComboBox1->Text());
-}
-
-QRect BoundsOf(const TControl* c) {
-    return c->Handle()->geometry();
+    return Form2->ComboBox1->currentText();
 }
 
 // Counts the paint events of a widget.
@@ -53,36 +46,23 @@ struct Values {
     }
 };
 Values Now() {
-    return {ComboText(), Text(Form2->Edit1), Text(Form2->Edit2), Form2->ComboBox1->ItemIndex()};
+    return {ComboText(), Text(Form2->Edit1), Text(Form2->Edit2), Form2->ComboBox1->currentIndex()};
 }
 
 // Gives the focus to the control by Tab from the shape list.
 void FocusByTab(const QString& name) {
-    QTest::mouseClick(Combo(), Qt::LeftButton, {}, QPoint(4, Combo()->height() / 2));
+    QComboBox* box = Form2->ComboBox1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     static const QStringList order{"ComboBox1", "Button1", "Edit1", "Edit2", "Button2"};
     for (int i = 0; i < order.indexOf(name); ++i)
         Key(Qt::Key_Tab);
     QCOMPARE(Focused(), name);
 }
 
-// Values put on a shape dialog through its components, one of each kind the
-// window and its controls keep: texts, entries, the selected entry, fonts,
-// places, names and visibility.
-void SetValues(TForm2& form) {
-    form.SetCaption("Tvar");
-    form.SetLeft(301);
-    form.SetTop(143);
-    form.SetClientWidth(263);
-    form.Font()->SetHeight(-13);
-    form.ComboBox1->AddItem("Hvězda");
-    form.ComboBox1->SetText("Čára");
-    form.Edit1->SetText("7");
-    form.Edit1->SetHint("Vodorovně");
-    form.Edit2->SetBounds(41, 75, 89, 23);
-    form.Label1->SetCaption("Šířka:");
-    form.Label2->Font()->SetHeight(-19);
-    form.Label2->SetVisible(false);
-    form.Button2->SetCaption("Zpět");
+// What a screen reader reads as the widget's name.
+QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    return face ? face->text(QAccessible::Name) : QString();
 }
 
 // What the dialog's widgets show, control by control, and the order the
@@ -91,16 +71,15 @@ QStringList Shown(TForm2& form) {
     auto rect = [](const QRect& r) {
         return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    QWidget* win = form.Window();
-    QStringList lines{win->windowTitle(), rect(QRect(win->pos(), win->size()))};
-    TControl* controls[] = {form.ComboBox1, form.Button1, form.Label1, form.Edit1,
-                            form.Label2,    form.Edit2,   form.Button2};
-    for (TControl* c : controls) {
-        QWidget* w = c->Handle();
-        QString line = QString::fromStdString(c->Name()) + " " + rect(w->geometry()) + " " +
+    QStringList lines{form.windowTitle(), rect(QRect(form.pos(), form.size())),
+                      AccessibleName(&form)};
+    QWidget* controls[] = {form.ComboBox1, form.Button1, form.Label1, form.Edit1,
+                           form.Label2,    form.Edit2,   form.Button2};
+    for (QWidget* w : controls) {
+        QString line = w->objectName() + " " + rect(w->geometry()) + " " +
                        QString::number(w->font().pixelSize()) + "px " + w->font().family() + " [" +
-                       w->accessibleName() + "]" + (w->isHidden() ? " hidden" : "") +
-                       (w->parentWidget() == form.Handle() ? "" : " elsewhere");
+                       AccessibleName(w) + "]" + (w->isHidden() ? " hidden" : "") +
+                       (w->parentWidget() == &form ? "" : " elsewhere");
         if (auto* box = qobject_cast<QComboBox*>(w)) {
             QStringList items;
             for (int i = 0; i < box->count(); ++i)
@@ -117,13 +96,13 @@ QStringList Shown(TForm2& form) {
         lines << line;
     }
     QStringList tab;
-    QWidget* at = form.ComboBox1->Handle();
+    QWidget* at = form.ComboBox1;
     do {
-        for (TControl* c : controls)
-            if (c->Handle() == at && (at->focusPolicy() & Qt::TabFocus))
-                tab << QString::fromStdString(c->Name());
+        for (QWidget* c : controls)
+            if (c == at && (at->focusPolicy() & Qt::TabFocus))
+                tab << c->objectName();
         at = at->nextInFocusChain();
-    } while (at != form.ComboBox1->Handle() && tab.size() <= 7);
+    } while (at != form.ComboBox1 && tab.size() <= 7);
     lines << tab.join(' ');
     return lines;
 }
@@ -133,11 +112,11 @@ QStringList Shown(TForm2& form) {
 class DialogTest : public QObject {
     Q_OBJECT
 
-    TModalResult result = -1;
+    int result = -1;
     // Shows the dialog modally; `act` runs once it is up.
     Seen Open(const std::function<void()>& act) {
         result = -1;
-        return WhileOpen([this] { result = Form2->ShowModal(); }, act);
+        return WhileOpen([this] { result = Form2->exec(); }, act);
     }
 
 private slots:
@@ -145,105 +124,95 @@ private slots:
     void init() { QVERIFY(support::ResetWindows()); }
 
     void createdHiddenFromItsLayout() {
-        QWidget* win = Form2->Window();
-        QVERIFY(!win->isVisible());
-        QCOMPARE(win->windowTitle(), QString("Form2"));
-        QCOMPARE(win->pos(), QPoint(277, 129));
-        QCOMPARE(win->size(), QSize(248, 109));
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Form2->objectName(), QString("Form2"));
+        QCOMPARE(Form2->windowTitle(), QString("Form2"));
+        QCOMPARE(Form2->pos(), QPoint(277, 129));
+        QCOMPARE(Form2->size(), QSize(248, 109));
 
         const struct {
-            TControl* control;
+            QWidget* control;
             QRect bounds;
             QString text;
-            int tabOrder; // -1: takes no focus
+            QString accessibleName; // what a screen reader reads
         } table[] = {
-            {Form2->ComboBox1, {0, 8, 145, 21}, "Objekty", 0},
-            {Form2->Button1, {168, 8, 75, 25}, "Ok", 1},
-            {Form2->Edit1, {32, 40, 113, 21}, "", 2},
-            {Form2->Edit2, {32, 72, 113, 21}, "", 3},
-            {Form2->Button2, {168, 40, 75, 25}, "Cancel", 4},
+            {Form2->ComboBox1, {0, 8, 145, 21}, "Objekty", ""},
+            {Form2->Button1, {168, 8, 75, 25}, "Ok", "Ok"},
+            {Form2->Edit1, {32, 40, 113, 21}, "", "DX"},
+            {Form2->Edit2, {32, 72, 113, 21}, "", "DY"},
+            {Form2->Button2, {168, 40, 75, 25}, "Cancel", "Cancel"},
         };
         for (const auto& row : table) {
-            const QString name = QString::fromStdString(row.control->Name());
-            QCOMPARE(BoundsOf(row.control), row.bounds);
-            QCOMPARE(row.control->Handle()->parentWidget(), Form2->Handle());
-            QCOMPARE(static_cast<TWinControl*>(row.control)->TabOrder(), row.tabOrder);
-            QVERIFY2(row.control->Handle()->focusPolicy() & Qt::TabFocus, qPrintable(name));
+            const QString name = row.control->objectName();
+            QCOMPARE(row.control->geometry(), row.bounds);
+            QCOMPARE(row.control->parentWidget(), Form2);
+            QVERIFY2(row.control->focusPolicy() & Qt::TabFocus, qPrintable(name));
             // The dialog's font: 11 pixels.
-            QCOMPARE(row.control->Handle()->font().pixelSize(), 11);
-            if (auto* b = qobject_cast<QPushButton*>(row.control->Handle())) {
+            QCOMPARE(row.control->font().pixelSize(), 11);
+            if (!row.accessibleName.isEmpty())
+                QCOMPARE(AccessibleName(row.control), row.accessibleName);
+            if (auto* b = qobject_cast<QPushButton*>(row.control)) {
                 QCOMPARE(b->text(), row.text);
                 QVERIFY(!b->isDefault() && !b->autoDefault());
             }
         }
+        // Tab visits them in the order of the table, from the shape list.
+        QStringList tab;
+        const QStringList names{"ComboBox1", "Button1", "Edit1", "Edit2", "Button2"};
+        QWidget* at = Form2->ComboBox1;
+        do {
+            if (names.contains(at->objectName()) && (at->focusPolicy() & Qt::TabFocus))
+                tab << at->objectName();
+            at = at->nextInFocusChain();
+        } while (at != Form2->ComboBox1 && tab.size() <= names.size());
+        QCOMPARE(tab, names);
+
         QCOMPARE(ComboText(), QString("Objekty"));
-        QCOMPARE(Form2->ComboBox1->ItemIndex(), -1);
+        QCOMPARE(Form2->ComboBox1->currentIndex(), -1);
         QStringList items;
-        for (int i = 0; i < Combo()->count(); ++i)
-            items << Combo()->itemText(i);
+        for (int i = 0; i < Form2->ComboBox1->count(); ++i)
+            items << Form2->ComboBox1->itemText(i);
         QCOMPARE(items, (QStringList{"Kruh/Elipsa", "Čtverec/Obdélník", "Čára"}));
-        QVERIFY(Combo()->isEditable());
+        QVERIFY(Form2->ComboBox1->isEditable());
         QCOMPARE(Text(Form2->Edit1), QString());
         QCOMPARE(Text(Form2->Edit2), QString());
-        QCOMPARE(Form2->Button1->ModalResult(), mrOk);
-        QCOMPARE(Form2->Button2->ModalResult(), mrCancel);
 
-        // The labels: their own 16-pixel font, sized to their text, no focus.
+        // The labels: their own 16-pixel font, sized to their text, no
+        // focus, tied to no field (a letter of theirs moves no focus).
         const struct {
-            TLabel* label;
+            QLabel* label;
             QPoint at;
             QString caption;
         } labels[] = {{Form2->Label1, {0, 40}, "DX:"}, {Form2->Label2, {0, 72}, "DY:"}};
         for (const auto& l : labels) {
-            QWidget* w = l.label->Handle();
+            QLabel* w = l.label;
             QCOMPARE(w->pos(), l.at);
-            QCOMPARE(QString::fromStdString(l.label->Caption()), l.caption);
+            QCOMPARE(w->text(), l.caption);
             QCOMPARE(w->font().pixelSize(), 16);
             QCOMPARE(w->size(), w->sizeHint());
-            QCOMPARE(QSize(l.label->Width(), l.label->Height()), w->sizeHint());
             QVERIFY(w->fontMetrics().horizontalAdvance(l.caption) <= w->width());
             QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(w->buddy(), nullptr);
         }
-
-        // One event set: Ok's click, running the Ok rule, which with nothing
-        // picked takes the result back.
-        QCOMPARE(support::SetEvents({Form2, Form2->ComboBox1, Form2->Button1, Form2->Label1,
-                                     Form2->Edit1, Form2->Label2, Form2->Edit2, Form2->Button2}),
-                 QStringList{"Button1.OnClick"});
-        Form2->SetModalResult(mrOk);
-        FireEvent(Form2->Button1->OnClick, Form2->Button1);
-        QCOMPARE(Form2->ModalResult(), mrNone);
     }
 
-    // The dialog's widgets are made when it is first shown; what was set on
-    // it before comes out exactly as if it had been set on the widgets.
+    // The program's dialog makes its widgets when it is first shown, not at
+    // start-up; they come out as those of a dialog that made them at once.
     void madeWhenFirstShown() {
-        TForm2 early(nullptr);
-        early.Handle();
-        SetValues(early);
+        TForm2 early;
+        early.ensurePolished();
         const QStringList expected = Shown(early);
 
+        // The dialog as the program's start-up makes it, never shown yet:
+        // the window alone, none of its widgets.
+        delete Form2;
         const auto widgets = QApplication::allWidgets().size();
-        {
-            const TForm2 unseen(nullptr);
-            QCOMPARE(QApplication::allWidgets().size(), widgets);
-        }
-        // Application->CreateForm's dialog, never shown yet.
-        const TControl* controls[] = {Form2,         Form2->ComboBox1, Form2->Button1,
-                                      Form2->Label1, Form2->Edit1,     Form2->Label2,
-                                      Form2->Edit2,  Form2->Button2};
-        for (const TControl* c : controls)
-            QVERIFY2(!c->HandleAllocated(), c->Name().c_str());
-        SetValues(*Form2);
-        for (const TControl* c : controls)
-            QVERIFY2(!c->HandleAllocated(), c->Name().c_str());
-        QCOMPARE(ComboText(), QString::fromUtf8("Čára"));
-        QCOMPARE(Form2->ComboBox1->ItemIndex(), 2);
-        QCOMPARE(Text(Form2->Edit1), QString("7"));
-        QCOMPARE(Form2->Edit2->Left(), 41);
-        QCOMPARE(Form2->Button2->Caption(), String("Zpět"));
-        QCOMPARE(Form2->Button1->TabOrder(), 1);
-        QCOMPARE(QApplication::allWidgets().size(), widgets);
+        Form2 = new TForm2;
+        QCOMPARE(QApplication::allWidgets().size(), widgets + 1);
+        QVERIFY(!Form2->ComboBox1 && !Form2->Button1 && !Form2->Label1 && !Form2->Edit1 &&
+                !Form2->Label2 && !Form2->Edit2 && !Form2->Button2);
+        QVERIFY(Form2->findChildren<QWidget*>().isEmpty());
+        QCOMPARE(Form2->pos(), QPoint(277, 129));
 
         QStringList shown;
         QString focus;
@@ -253,22 +222,31 @@ private slots:
             CloseBy("box");
         });
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
-        QCOMPARE(result, mrCancel);
+        QCOMPARE(result, ui::mrCancel);
         QCOMPARE(shown, expected);
         QCOMPARE(focus, QString("ComboBox1"));
+        QCOMPARE(expected.first(), QString("Form2"));
+        QCOMPARE(expected.at(1), QString("277,129 248x109"));
     }
 
     void firstOpening() {
         Values before{};
         QString focus;
+        QString name;
+        QAccessible::Role role = QAccessible::NoRole;
         const Seen seen = Open([&] {
             focus = Focused();
             before = Now();
-            QCOMPARE(Form2->ModalResult(), mrNone);
+            // Screen readers meet a dialog named by its caption.
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Form2)) {
+                name = face->text(QAccessible::Name);
+                role = face->role();
+            }
+            QCOMPARE(Form2->result(), ui::mrNone);
             ClickButton(Form2->Button1); // refused: nothing picked
             support::Flush();
             QVERIFY(DialogUp());
-            QCOMPARE(Form2->ModalResult(), mrNone); // it stays open
+            QCOMPARE(Form2->result(), ui::mrNone); // it stays open
             QCOMPARE(Focused(), QString("Button1"));
             QVERIFY(Now() == before);
             ClickButton(Form2->Button2);
@@ -276,9 +254,11 @@ private slots:
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QCOMPARE(focus, QString("ComboBox1"));
         QVERIFY((before == Values{"Objekty", "", "", -1}));
+        QCOMPARE(name, QString("Form2"));
+        QCOMPARE(role, QAccessible::Dialog);
         QVERIFY(seen.boxes.isEmpty());
-        QCOMPARE(result, mrCancel);
-        QVERIFY(!Form2->Window()->isVisible());
+        QCOMPARE(result, ui::mrCancel);
+        QVERIFY(!Form2->isVisible());
     }
 
     void okRule_data() {
@@ -286,7 +266,7 @@ private slots:
         QTest::addColumn<QString>("typed"); // then typed into the list's field, unless null
         QTest::addColumn<QString>("dx");
         QTest::addColumn<QString>("dy");
-        QTest::addColumn<int>("kind"); // what ItemIndex reads then
+        QTest::addColumn<int>("kind"); // the list's current index then
         QTest::addColumn<bool>("closes");
         QTest::newRow("nothing picked") << -1 << "Objekty"
                                         << "10"
@@ -318,16 +298,16 @@ private slots:
             if (pick >= 0)
                 Pick(pick);
             if (!typed.isNull())
-                Fill(Combo(), typed);
-            Fill(Field(Form2->Edit1), dx);
-            Fill(Field(Form2->Edit2), dy);
+                Fill(Form2->ComboBox1, typed);
+            Fill(Form2->Edit1, dx);
+            Fill(Form2->Edit2, dy);
             set = Now();
             ClickButton(Form2->Button1);
             if (closes)
                 return;
             support::Flush();
             QVERIFY(DialogUp());
-            QCOMPARE(Form2->ModalResult(), mrNone); // it stays open
+            QCOMPARE(Form2->result(), ui::mrNone); // it stays open
             QCOMPARE(Focused(), QString("Button1"));
             QVERIFY(Now() == set); // nothing changed by the refusal
             ClickButton(Form2->Button2);
@@ -335,11 +315,11 @@ private slots:
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QVERIFY(seen.boxes.isEmpty());
         QCOMPARE(set.kind, kind);
-        QCOMPARE(result, closes ? mrOk : mrCancel);
+        QCOMPARE(result, closes ? ui::mrOk : ui::mrCancel);
         // The texts leave the dialog as typed.
         QCOMPARE(Text(Form2->Edit1), dx);
         QCOMPARE(Text(Form2->Edit2), dy);
-        QCOMPARE(Form2->ComboBox1->ItemIndex(), kind);
+        QCOMPARE(Form2->ComboBox1->currentIndex(), kind);
     }
 
     void tabOrderWrapsBothWays() {
@@ -366,16 +346,17 @@ private slots:
         QTest::addColumn<int>("expected"); // the modal result, mrNone: stays open
         const QStringList all{"ComboBox1", "Button1", "Edit1", "Edit2", "Button2"};
         for (const QString& f : all)
-            QTest::newRow(qPrintable("Esc on " + f)) << f << int(Qt::Key_Escape) << mrNone;
+            QTest::newRow(qPrintable("Esc on " + f)) << f << int(Qt::Key_Escape) << ui::mrNone;
         for (const QString f : {"ComboBox1", "Edit1", "Edit2"}) {
-            QTest::newRow(qPrintable("Enter on " + f)) << f << int(Qt::Key_Return) << mrNone;
-            QTest::newRow(qPrintable("keypad Enter on " + f)) << f << int(Qt::Key_Enter) << mrNone;
+            QTest::newRow(qPrintable("Enter on " + f)) << f << int(Qt::Key_Return) << ui::mrNone;
+            QTest::newRow(qPrintable("keypad Enter on " + f))
+                << f << int(Qt::Key_Enter) << ui::mrNone;
         }
-        QTest::newRow("Enter on Ok") << "Button1" << int(Qt::Key_Return) << mrOk;
-        QTest::newRow("keypad Enter on Ok") << "Button1" << int(Qt::Key_Enter) << mrOk;
-        QTest::newRow("Space on Ok") << "Button1" << int(Qt::Key_Space) << mrOk;
-        QTest::newRow("Enter on Cancel") << "Button2" << int(Qt::Key_Return) << mrCancel;
-        QTest::newRow("Space on Cancel") << "Button2" << int(Qt::Key_Space) << mrCancel;
+        QTest::newRow("Enter on Ok") << "Button1" << int(Qt::Key_Return) << ui::mrOk;
+        QTest::newRow("keypad Enter on Ok") << "Button1" << int(Qt::Key_Enter) << ui::mrOk;
+        QTest::newRow("Space on Ok") << "Button1" << int(Qt::Key_Space) << ui::mrOk;
+        QTest::newRow("Enter on Cancel") << "Button2" << int(Qt::Key_Return) << ui::mrCancel;
+        QTest::newRow("Space on Cancel") << "Button2" << int(Qt::Key_Space) << ui::mrCancel;
     }
     void keys() {
         QFETCH(QString, focus);
@@ -384,28 +365,28 @@ private slots:
         Values before{};
         const Seen seen = Open([&] {
             Pick(1);
-            Fill(Field(Form2->Edit1), "31");
-            Fill(Field(Form2->Edit2), "-17");
+            Fill(Form2->Edit1, "31");
+            Fill(Form2->Edit2, "-17");
             FocusByTab(focus);
             before = Now();
             Key(key);
-            if (expected != mrNone)
+            if (expected != ui::mrNone)
                 return;
             support::Flush();
             QVERIFY(DialogUp());
-            QCOMPARE(Form2->ModalResult(), mrNone); // it stays open
+            QCOMPARE(Form2->result(), ui::mrNone); // it stays open
             QCOMPARE(Focused(), focus);
             QVERIFY(Now() == before);
             ClickButton(Form2->Button2);
         });
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
-        QCOMPARE(result, expected == mrNone ? mrCancel : expected);
+        QCOMPARE(result, expected == ui::mrNone ? ui::mrCancel : expected);
         QVERIFY(Now() == before);
     }
 
     void dropDownTakesEnterAndEscOnly() {
         // With the list open, Esc closes only the list, Enter only picks.
-        QAbstractItemView* view = Combo()->view();
+        QAbstractItemView* view = Form2->ComboBox1->view();
         auto closeListWith = [&](int key, int row) {
             Key(Qt::Key_Down, Qt::AltModifier);
             QTRY_VERIFY(view->isVisible());
@@ -414,14 +395,14 @@ private slots:
             QTRY_VERIFY(!view->isVisible());
             // The offscreen platform leaves the hidden list the active
             // window; a desktop hands the focus back to the dialog.
-            Form2->Window()->activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), Form2->Window());
+            Form2->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), Form2);
             support::Flush();
         };
         Values afterEsc{}, afterEnter{};
         bool upAfterEsc = false, upAfterEnter = false;
         Open([&] {
-            Fill(Combo(), "Objekty");
+            Fill(Form2->ComboBox1, "Objekty");
             closeListWith(Qt::Key_Escape, 1);
             upAfterEsc = DialogUp();
             afterEsc = Now();
@@ -442,7 +423,7 @@ private slots:
         Values typedOver{}, afterDown{};
         Open([&] {
             Pick(2);
-            Fill(Combo(), "400");
+            Fill(Form2->ComboBox1, "400");
             typedOver = Now();
             Key(Qt::Key_Down);
             afterDown = Now();
@@ -450,7 +431,7 @@ private slots:
         });
         QCOMPARE(typedOver.kindText, QString("400"));
         QCOMPARE(typedOver.kind, -1);
-        QCOMPARE(Combo()->currentIndex(), 0);
+        QCOMPARE(Form2->ComboBox1->currentIndex(), 0);
         QCOMPARE(afterDown.kindText, QString("Kruh/Elipsa"));
         QCOMPARE(afterDown.kind, 0);
     }
@@ -478,8 +459,8 @@ private slots:
         QFETCH(QString, next);
         Open([&] {
             Pick(0);
-            Fill(Field(Form2->Edit1), "5");
-            Fill(Field(Form2->Edit2), "6");
+            Fill(Form2->Edit1, "5");
+            Fill(Form2->Edit2, "6");
             FocusByTab(focus);
             CloseBy(close);
         });
@@ -496,12 +477,12 @@ private slots:
         // focus on Ok, and Enter closes it at once.
         QCOMPARE((Open([&] {
                       Pick(2);
-                      Fill(Field(Form2->Edit1), "100");
-                      Fill(Field(Form2->Edit2), "40");
+                      Fill(Form2->Edit1, "100");
+                      Fill(Form2->Edit2, "40");
                       ClickButton(Form2->Button1);
                   }).leftOpen),
                  false);
-        QCOMPARE(result, mrOk);
+        QCOMPARE(result, ui::mrOk);
         Values shown{};
         QString focus;
         Open([&] {
@@ -511,32 +492,30 @@ private slots:
         });
         QVERIFY((shown == Values{QString::fromUtf8("Čára"), "100", "40", 2}));
         QCOMPARE(focus, QString("Button1"));
-        QCOMPARE(result, mrOk);
+        QCOMPARE(result, ui::mrOk);
 
         // Typed and cancelled, moved and resized: all kept.
-        const QRect okBounds = BoundsOf(Form2->Button1);
+        const QRect okBounds = Form2->Button1->geometry();
         Open([&] {
-            Fill(Field(Form2->Edit1), "7");
-            Form2->Window()->move(401, 233);
-            Form2->Window()->resize(311, 157);
+            Fill(Form2->Edit1, "7");
+            Form2->move(401, 233);
+            Form2->resize(311, 157);
             ClickButton(Form2->Button2);
         });
-        QCOMPARE(result, mrCancel);
+        QCOMPARE(result, ui::mrCancel);
         QPoint at;
         QSize size;
         Open([&] {
             shown = Now();
-            at = Form2->Window()->pos();
-            size = Form2->Window()->size();
+            at = Form2->pos();
+            size = Form2->size();
             CloseBy("box");
         });
-        QCOMPARE(result, mrCancel);
+        QCOMPARE(result, ui::mrCancel);
         QVERIFY((shown == Values{QString::fromUtf8("Čára"), "7", "40", 2}));
         QCOMPARE(at, QPoint(401, 233));
         QCOMPARE(size, QSize(311, 157));
-        QCOMPARE(BoundsOf(Form2->Button1), okBounds); // anchored top-left
-        Form2->Window()->move(277, 129);
-        Form2->Window()->resize(248, 109);
+        QCOMPARE(Form2->Button1->geometry(), okBounds); // anchored top-left
     }
 
     void closeBoxAndCancelWithEverythingEmpty_data() {
@@ -547,33 +526,19 @@ private slots:
     void closeBoxAndCancelWithEverythingEmpty() {
         QFETCH(QString, how);
         Open([&] {
-            Fill(Combo(), "");
-            Fill(Field(Form2->Edit1), "");
-            Fill(Field(Form2->Edit2), "");
+            Fill(Form2->ComboBox1, "");
+            Fill(Form2->Edit1, "");
+            Fill(Form2->Edit2, "");
             CloseBy(how);
         });
-        QCOMPARE(result, mrCancel);
-    }
-
-    void buttonSetsTheResultBeforeItsHandlerThroughTheDispatch() {
-        TModalResult seenInHandler = -1;
-        Form2->Button2->OnClick = [&](TObject*) {
-            seenInHandler = Form2->ModalResult();
-            throw EConvertError("'x' is not a valid integer value");
-        };
-        const Seen seen = Open([&] { ClickButton(Form2->Button2); });
-        Form2->Button2->OnClick = nullptr;
-        QCOMPARE(seenInHandler, mrCancel);
-        QCOMPARE(seen.BoxTexts(), QStringList{"'x' is not a valid integer value."});
-        QCOMPARE(seen.boxes.first().icon, QMessageBox::Critical);
-        QCOMPARE(result, mrCancel);
+        QCOMPARE(result, ui::mrCancel);
     }
 
     void mainWindowTakesNoInputButRepaints() {
         PaintCounter paints;
-        QWidget* image = Form1->Image1->Handle();
+        QWidget* image = Form1->Image1;
         image->installEventFilter(&paints);
-        const std::string panel = Form1->StatusBar1->Panels(0)->Text();
+        const QString readout = Form1->StatusBar1->currentMessage();
         const Seen seen = Open([&] {
             QTest::mouseMove(image, QPoint(13, 17));
             ClickImage(Qt::LeftButton, QPoint(13, 17));
@@ -581,24 +546,22 @@ private slots:
             support::Flush();
             QVERIFY(!QApplication::activePopupWidget());
             const int before = paints.count;
-            TCanvas* c = Form1->Image1->Canvas();
-            c->Brush()->SetColor(clWhite);
-            c->FillRect(Rect(3, 4, 9, 11));
+            Form1->Image1->Canvas()->FillRect(3, 4, 9, 11);
             QTRY_VERIFY(paints.count > before);
             ClickButton(Form2->Button2);
         });
         image->removeEventFilter(&paints);
         QCOMPARE(seen.dialogs, 1);
-        QCOMPARE(Form1->StatusBar1->Panels(0)->Text(), panel);
+        QCOMPARE(Form1->StatusBar1->currentMessage(), readout);
         // The window active before is active again.
-        QTRY_COMPARE(QApplication::activeWindow(), Form1->Window());
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
     }
 
     // The keys leave the drawing area while the dialog is open and come
     // back when it closes; no pixel of the picture changes, so none is
     // repainted.
     void dialogComingAndGoingRepaintsNoPicture() {
-        QWidget* image = Form1->Image1->Handle();
+        QWidget* image = Form1->Image1;
         image->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(image->hasFocus());
         support::Flush();
@@ -629,28 +592,27 @@ private slots:
 };
 
 // The child's road: the program's start-up, the dialog up, the application
-// told to end while it is open.
+// told to end while it is open, as Konec tells it.
 static int EndWhileOpen(int argc, char* argv[]) {
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    TModalResult result = -1;
+    ui::Application app(argc, argv);
+    support::CreateProgramWindows();
+    Form1->show();
+    int result = -1;
     QTimer up; // tells the application to end once the dialog is up
     up.setInterval(5);
     QObject::connect(&up, &QTimer::timeout, [&up] {
         if (DialogUp()) {
             up.stop();
-            Application->Terminate();
+            QCoreApplication::exit(0);
         }
     });
     QTimer::singleShot(0, [&] {
         up.start();
-        result = Form2->ShowModal();
+        result = Form2->exec();
     });
-    Application->Run();
-    std::cout << "result " << result << ", shown " << Form2->Window()->isVisible() << std::endl;
-    return Application->ExitCode();
+    const int code = QApplication::exec();
+    std::cout << "result " << result << ", shown " << Form2->isVisible() << std::endl;
+    return code;
 }
 
 int main(int argc, char* argv[]) {

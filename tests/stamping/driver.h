@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -19,7 +20,7 @@
 namespace driver {
 
 inline bool DialogUp() {
-    return Form2->Window()->isVisible() && QApplication::activeModalWidget() == Form2->Window();
+    return Form2->isVisible() && QApplication::activeModalWidget() == Form2;
 }
 
 using support::Seen;
@@ -30,37 +31,27 @@ using support::Seen;
 // up meanwhile are read and closed with Enter, context menus closed at once.
 inline Seen WhileOpen(const std::function<void()>& open, const std::function<void()>& act) {
     return support::Watch()
-        .Expect([](QWidget* w) { return w == Form2->Window(); }, [act](QWidget*) { act(); },
-                [](QWidget*) {
-                    return Form2->Window()->isVisible() && Form2->ModalResult() == vcl::mrNone;
-                })
-        .CloseMenu(Form1->PopupMenu1->Menu())
+        .Expect([](QWidget* w) { return w == Form2; }, [act](QWidget*) { act(); },
+                // A button that has given its result has closed it already.
+                [](QWidget*) { return Form2->isVisible() && Form2->result() == ui::mrNone; })
+        .CloseMenu(Form1->PopupMenu1)
         .Run(open);
 }
 
 // A press and a release of one button on the drawing area.
 inline void ClickImage(Qt::MouseButton button, QPoint at) {
-    QWidget* image = Form1->Image1->Handle();
-    QTest::mousePress(image, button, {}, at);
-    QTest::mouseRelease(image, button, {}, at);
-}
-
-inline QComboBox* Combo() {
-    return static_cast<QComboBox*>(Form2->ComboBox1->Handle());
-}
-inline QLineEdit* Field(vcl::TEdit* edit) {
-    return static_cast<QLineEdit*>(edit->Handle());
+    QTest::mousePress(Form1->Image1, button, {}, at);
+    QTest::mouseRelease(Form1->Image1, button, {}, at);
 }
 
 // The name of the dialog's control that has the keyboard focus.
 inline QString Focused() {
     QWidget* f = QApplication::focusWidget();
-    const vcl::TControl* controls[] = {Form2->ComboBox1, Form2->Button1, Form2->Label1,
-                                       Form2->Edit1,     Form2->Label2,  Form2->Edit2,
-                                       Form2->Button2};
-    for (const vcl::TControl* c : controls)
-        if (f && (c->Handle() == f || c->Handle()->isAncestorOf(f)))
-            return QString::fromStdString(c->Name());
+    const QWidget* controls[] = {Form2->ComboBox1, Form2->Button1, Form2->Label1, Form2->Edit1,
+                                 Form2->Label2,    Form2->Edit2,   Form2->Button2};
+    for (const QWidget* c : controls)
+        if (f && (c == f || c->isAncestorOf(f)))
+            return c->objectName();
     return f ? "elsewhere" : "none";
 }
 
@@ -85,7 +76,7 @@ inline void Fill(QWidget* field, const QString& text) {
 
 // Picks an entry of the shape list with the mouse: its arrow, then the entry.
 inline void Pick(int index) {
-    QComboBox* box = Combo();
+    QComboBox* box = Form2->ComboBox1;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
     QAbstractItemView* view = box->view();
     QTRY_VERIFY(view->isVisible());
@@ -94,15 +85,15 @@ inline void Pick(int index) {
     QTRY_VERIFY(!view->isVisible());
 }
 
-inline void ClickButton(vcl::TButton* button) {
-    QTest::mouseClick(button->Handle(), Qt::LeftButton, {}, QPoint(9, 7));
+inline void ClickButton(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(9, 7));
 }
 
 // Ends the opening: "box" with the close box, "enter" with Enter on the
 // focused control, "cancel" with a click on "Cancel".
 inline void CloseBy(const QString& how) {
     if (how == "box")
-        Form2->Window()->close(); // what the window manager's close box asks for
+        Form2->close(); // what the window manager's close box asks for
     else if (how == "enter")
         Key(Qt::Key_Return);
     else if (how == "cancel")

@@ -2,14 +2,16 @@
 // with real keys and clicks, the pixels read back from the drawing surface.
 
 #include "driver.h"
-#include "vcl/application.h"
-#include "vcl/runtime.h"
+
+#include "rtl/sysutils.h"
+
+#include <QMouseEvent>
+#include <QPointingDevice>
 
 #include <cstdlib>
 #include <set>
 #include <utility>
 
-using namespace vcl;
 using namespace driver;
 
 namespace {
@@ -17,8 +19,15 @@ namespace {
 using Pixels = std::set<std::pair<int, int>>;
 
 const gdi::Surface& Surface() {
-    return Form1->Image1->Picture()->Bitmap()->Surface();
+    return *Form1->Image1->Picture();
 }
+
+gdi::Pixel PixelOf(const QColor& c) {
+    return c.rgb() & 0xFFFFFFu;
+}
+
+const QColor Navy(0, 0, 128);
+const QColor Lime(0, 255, 0);
 
 // Every pixel that is not white.
 Pixels Marked() {
@@ -72,17 +81,22 @@ Pixels VerticalLine(int x, int y1, int y2) {
     return p;
 }
 
+// The white brush over the whole picture.
 void Clear() {
-    TCanvas* c = Form1->Image1->Canvas();
-    c->Brush()->SetColor(clWhite);
-    c->FillRect(Rect(0, 0, Surface().width(), Surface().height()));
+    Form1->Image1->Canvas()->FillRect(0, 0, Surface().width(), Surface().height());
 }
 
-void PaintRect(int l, int t, int r, int b, TColor color) {
-    TCanvas* c = Form1->Image1->Canvas();
-    c->Brush()->SetColor(color);
-    c->FillRect(Rect(l, t, r, b));
-    c->Brush()->SetColor(clWhite);
+// Fills the box (right and bottom excluded) with a colour, a line of the pen
+// for each row: the brush is white only. The pen's colour is put back.
+void PaintRect(int l, int t, int r, int b, const QColor& color) {
+    ui::Canvas* c = Form1->Image1->Canvas();
+    const QColor pen = c->PenColor();
+    c->SetPenColor(color);
+    for (int y = t; y < b; ++y) {
+        c->MoveTo(l, y);
+        c->LineTo(r, y);
+    }
+    c->SetPenColor(pen);
 }
 
 QString Str(int v) {
@@ -93,8 +107,8 @@ QString Str(int v) {
 std::function<void()> Answer(int kind, const QString& dx, const QString& dy) {
     return [=] {
         Pick(kind);
-        Fill(Field(Form2->Edit1), dx);
-        Fill(Field(Form2->Edit2), dy);
+        Fill(Form2->Edit1, dx);
+        Fill(Form2->Edit2, dy);
         ClickButton(Form2->Button1);
     };
 }
@@ -102,6 +116,21 @@ std::function<void()> Answer(int kind, const QString& dx, const QString& dy) {
 // A left press at `at`, the dialog answered.
 Seen Stamp(QPoint at, int kind, const QString& dx, const QString& dy) {
     return WhileOpen([at] { ClickImage(Qt::LeftButton, at); }, Answer(kind, dx, dy));
+}
+
+// The second press of a double click at `at`, as the window system reports
+// it: the first press of the pair has been answered already.
+void SecondPressOfDoubleClick(Qt::MouseButton button, QPoint at) {
+    QWidget* area = Form1->Image1;
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at),
+                      QPointF(area->mapTo(area->window(), at)), QPointF(area->mapToGlobal(at)),
+                      button, button, Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(area, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
+                        QPointF(area->mapTo(area->window(), at)), QPointF(area->mapToGlobal(at)),
+                        button, Qt::NoButton, Qt::NoModifier,
+                        QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(area, &release);
 }
 
 } // namespace
@@ -117,28 +146,26 @@ private slots:
     // the same as for 100 and 40; an outline in the pen colour, the inside
     // left as it was.
     void rectangleIsAPenOutlineCentredOnThePress() {
-        Form1->Image1->Canvas()->Pen()->SetColor(clNavy);
-        PaintRect(140, 120, 260, 180, clLime);
+        Form1->Image1->Canvas()->SetPenColor(Navy);
+        PaintRect(140, 120, 260, 180, Lime);
         const Seen seen = Stamp({200, 150}, 1, "101", "40");
         QCOMPARE(seen.dialogs, 1);
         QVERIFY(seen.boxes.isEmpty());
-        const gdi::Pixel navy = gdi::pixelFromColor(ColorToRGB(clNavy));
-        const gdi::Pixel lime = gdi::pixelFromColor(ColorToRGB(clLime));
         const Pixels outline = RectangleOutline(150, 130, 250, 170);
         for (int y = 120; y < 180; ++y)
             for (int x = 140; x < 260; ++x)
-                QCOMPARE(Surface().pixel(x, y), outline.count({x, y}) ? navy : lime);
+                QCOMPARE(Surface().pixel(x, y),
+                         outline.count({x, y}) ? PixelOf(Navy) : PixelOf(Lime));
         const std::vector<gdi::Pixel> first = Snapshot();
 
         Clear();
-        PaintRect(140, 120, 260, 180, clLime);
+        PaintRect(140, 120, 260, 180, Lime);
         Stamp({200, 150}, 1, "100", "40");
         QVERIFY(Snapshot() == first);
 
         // The pointer is followed again once the dialog has gone.
-        QTest::mouseMove(Form1->Image1->Handle(), QPoint(77, 88));
-        QTRY_COMPARE(QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()),
-                     QString("[77, 88]"));
+        QTest::mouseMove(Form1->Image1, QPoint(77, 88));
+        QTRY_COMPARE(Form1->StatusBar1->currentMessage(), QString("[77, 88]"));
     }
 
     // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
@@ -153,13 +180,13 @@ private slots:
     // Press (10, 20), ellipse, -9 and -5: Ellipse(14, 22, 6, 18), the first
     // corner right of and below the second.
     void ellipseWithNegativeExtentsDrawsItsNormalisedBox() {
-        PaintRect(0, 0, 30, 40, clLime);
+        PaintRect(0, 0, 30, 40, Lime);
         Stamp({10, 20}, 0, "-9", "-5");
         // What the device draws for that box, on a surface of its own.
         gdi::Surface want(Surface().width(), Surface().height());
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 30; ++x)
-                want.setPixel(x, y, gdi::pixelFromColor(ColorToRGB(clLime)));
+                want.setPixel(x, y, PixelOf(Lime));
         gdi::Device device(want);
         device.setBrushStyle(gdi::BrushStyle::Clear);
         device.ellipse(6, 18, 14, 22);
@@ -176,7 +203,7 @@ private slots:
         QVERIFY(outline > 0);
         for (const auto& [x, y] : {std::pair{6, 19}, {13, 19}, {9, 18}, {9, 21}})
             QCOMPARE(Surface().pixel(x, y), gdi::Pixel(0));
-        QCOMPARE(Surface().pixel(9, 19), gdi::pixelFromColor(ColorToRGB(clLime))); // inside
+        QCOMPARE(Surface().pixel(9, 19), PixelOf(Lime)); // inside
     }
 
     // Halves truncate toward zero, for DX (a rectangle) and DY (a line).
@@ -233,13 +260,13 @@ private slots:
         QFETCH(QString, dx);
         QFETCH(QString, dy);
         QFETCH(QString, message);
-        TCanvas* c = Form1->Image1->Canvas();
+        ui::Canvas* c = Form1->Image1->Canvas();
         const Seen seen = Stamp({300, 200}, 1, dx, dy);
         QCOMPARE(seen.BoxTexts(), QStringList{message});
-        QCOMPARE(seen.boxes.first().title, QString::fromStdString(Application->Title()));
+        QCOMPARE(seen.boxes.first().title, ui::Application::Title());
         QCOMPARE(seen.boxes.first().icon, QMessageBox::Critical);
         QVERIFY(Marked().empty());
-        QCOMPARE(c->Brush()->Style(), bsSolid);
+        QCOMPARE(c->BrushStyle(), ui::bsSolid);
         // The next press shows the texts again for correction.
         QString shownDx, shownDy;
         WhileOpen(
@@ -247,8 +274,8 @@ private slots:
                 ClickImage(Qt::LeftButton, {300, 200});
             },
             [&] {
-                shownDx = QString::fromStdString(Form2->Edit1->Text());
-                shownDy = QString::fromStdString(Form2->Edit2->Text());
+                shownDx = Form2->Edit1->text();
+                shownDy = Form2->Edit2->text();
                 ClickButton(Form2->Button2);
             });
         QCOMPARE(shownDx, dx);
@@ -268,8 +295,8 @@ private slots:
             },
             [how] {
                 Pick(1);
-                Fill(Field(Form2->Edit1), "20");
-                Fill(Field(Form2->Edit2), "30");
+                Fill(Form2->Edit1, "20");
+                Fill(Form2->Edit2, "30");
                 CloseBy(how);
             });
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
@@ -309,53 +336,76 @@ private slots:
     }
 
     void brushStyleIsPutBack() {
-        TCanvas* c = Form1->Image1->Canvas();
-        // Whatever it was.
-        for (TBrushStyle style : {bsSolid, bsClear}) {
-            c->Brush()->SetStyle(style);
+        ui::Canvas* c = Form1->Image1->Canvas();
+        // Whatever it was; the brush stays white: a fill clears the stamp.
+        for (ui::TBrushStyle style : {ui::bsSolid, ui::bsClear}) {
+            c->SetBrushStyle(style);
             Stamp({50, 50}, 1, "10", "10");
-            QCOMPARE(c->Brush()->Style(), style);
-            QCOMPARE(c->Brush()->Color(), clWhite);
+            QCOMPARE(c->BrushStyle(), style);
+            QVERIFY(!Marked().empty());
+            c->SetBrushStyle(ui::bsSolid);
+            Clear();
+            QVERIFY(Marked().empty());
         }
-        c->Brush()->SetStyle(bsSolid);
 
         // Also when a drawing call fails: the failure is reported.
-        Clear();
         const auto shown = c->OnChanged;
-        c->OnChanged = [](const gdi::Changes&) { throw Exception("no room"); };
+        c->OnChanged = [](const gdi::Changes&) { throw rtl::Exception("no room"); };
         const Seen failed = Stamp({60, 70}, 2, "20", "20");
         c->OnChanged = shown;
         QCOMPARE(failed.BoxTexts(), QStringList{"no room."});
-        QCOMPARE(c->Brush()->Style(), bsSolid);
+        QCOMPARE(c->BrushStyle(), ui::bsSolid);
 
-        // A kind outside the list (the Ok rule out of the way): nothing
-        // drawn, nothing said, the style back.
+        // A kind outside the list (Ok without its rule): nothing drawn,
+        // nothing said, the style back.
         Clear();
-        const TNotifyEvent rule = Form2->Button1->OnClick;
-        Form2->Button1->OnClick = nullptr;
+        QObject::disconnect(Form2->Button1, &QAbstractButton::clicked, Form2, nullptr);
+        Form2->SetModalResult(Form2->Button1, ui::mrOk);
         const Seen none = WhileOpen(
             [] {
                 ClickImage(Qt::LeftButton, {80, 90});
             },
             [] {
-                Fill(Combo(), "Objekty");
-                Fill(Field(Form2->Edit1), "20");
-                Fill(Field(Form2->Edit2), "20");
+                Fill(Form2->ComboBox1, "Objekty");
+                Fill(Form2->Edit1, "20");
+                Fill(Form2->Edit2, "20");
                 ClickButton(Form2->Button1);
             });
-        Form2->Button1->OnClick = rule;
         QVERIFY(none.dialogs == 1 && !none.leftOpen);
         QVERIFY(none.boxes.isEmpty());
         QVERIFY(Marked().empty());
-        QCOMPARE(c->Brush()->Style(), bsSolid);
+        QCOMPARE(c->BrushStyle(), ui::bsSolid);
     }
 
     void rightPressOpensTheMenuAtThePressOnce() {
         const QPoint at(301, 203);
         const Seen seen = WhileOpen([&] { ClickImage(Qt::RightButton, at); }, [] {});
         QCOMPARE(seen.menus, 1);
-        QCOMPARE(seen.menuAt, Form1->Image1->Handle()->mapToGlobal(at));
+        QCOMPARE(seen.menuAt, Form1->Image1->mapToGlobal(at));
         QCOMPARE(seen.dialogs, 0);
+        QVERIFY(Marked().empty());
+    }
+
+    // The second press of a double click is a press like the first: the
+    // left one stamps, the right one opens the menu, the middle one nothing.
+    void secondPressOfADoubleClickIsAPress() {
+        const QPoint at(150, 110);
+        Seen seen =
+            WhileOpen([&] { SecondPressOfDoubleClick(Qt::LeftButton, at); }, Answer(1, "20", "10"));
+        QCOMPARE(seen.dialogs, 1);
+        QVERIFY(seen.boxes.isEmpty());
+        QVERIFY(Marked() == RectangleOutline(140, 105, 160, 115));
+
+        Clear();
+        seen = WhileOpen([&] { SecondPressOfDoubleClick(Qt::RightButton, at); }, [] {});
+        QCOMPARE(seen.menus, 1);
+        QCOMPARE(seen.menuAt, Form1->Image1->mapToGlobal(at));
+        QCOMPARE(seen.dialogs, 0);
+
+        seen = WhileOpen([&] { SecondPressOfDoubleClick(Qt::MiddleButton, at); }, [] {});
+        QCOMPARE(seen.menus, 0);
+        QCOMPARE(seen.dialogs, 0);
+        QVERIFY(seen.boxes.isEmpty());
         QVERIFY(Marked().empty());
     }
 
@@ -364,13 +414,13 @@ private slots:
     // shown as the pointer is; Enter and Space stamp there, and the picture
     // never holds the marker that shows the place.
     void keysStampAtTheKeyboardsPlace() {
-        QWidget* area = Form1->Image1->Handle();
+        QWidget* area = Form1->Image1;
         // The window made active again (the reset above cleared its focus):
         // the drawing area takes the keys.
         QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(Form1->Window());
+        QApplication::setActiveWindow(Form1);
         QTRY_COMPARE(QApplication::focusWidget(), area);
-        auto readout = [] { return QString::fromStdString(Form1->StatusBar1->Panels(0)->Text()); };
+        auto readout = [] { return Form1->StatusBar1->currentMessage(); };
         QTest::mouseMove(area, QPoint(100, 60));
         QTRY_COMPARE(readout(), QString("[100, 60]"));
         Key(Qt::Key_Right);
@@ -412,11 +462,11 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, mods);
         QFETCH(QPoint, pointer);
-        QWidget* area = Form1->Image1->Handle();
+        QWidget* area = Form1->Image1;
         // The window made active again (the reset cleared its focus): the
         // drawing area takes the keys.
         QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(Form1->Window());
+        QApplication::setActiveWindow(Form1);
         QTRY_COMPARE(QApplication::focusWidget(), area);
         QTest::mouseMove(area, pointer);
         Key(Qt::Key_Right);
@@ -429,12 +479,12 @@ private slots:
     }
 
     void middlePressDoesNothing() {
-        const unsigned before = TPopupMenu::PopupCount();
         const Seen seen = WhileOpen([] { ClickImage(Qt::MiddleButton, {17, 29}); }, [] {});
         QCOMPARE(seen.menus, 0);
-        QCOMPARE(TPopupMenu::PopupCount(), before);
+        QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(seen.dialogs, 0);
         QVERIFY(seen.boxes.isEmpty());
+        QVERIFY(seen.others.isEmpty());
         QVERIFY(Marked().empty());
     }
 };
