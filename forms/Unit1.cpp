@@ -25,6 +25,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     const int menuHeight = MainMenu1->heightForWidth(866);
     resize(866, (menuHeight > 0 ? menuHeight : MainMenu1->sizeHint().height()) + 598);
     move(241, 128);
+    // The window may be made lower than its two bars, as on the classic
+    // desktop: the drawing area then has no height and the bars overlap.
+    centralWidget()->setMinimumSize(1, 1);
     KeepOnScreen(this);
     const QImage glyphs(QStringLiteral(":/glyphs.xpm"));
     ToolButton1->setIcon(SharpIcon(glyphs.copy(0 * 16, 0, 16, 16)));

@@ -1,7 +1,7 @@
 // Where the start-up looks for a Wayland compositor: the socket the session
 // names, found as the compositor's clients find it, and never waited on.
 
-#include "vcl/runtime.h"
+#include "ui/display.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(WaylandSocket, FoundAsTheSessionNamesIt) {
                                      : c.runtime == Dir::Session ? &session.Path()
                                                                  : &other.Path();
         Session env(display, runtime);
-        EXPECT_EQ(vcl::WaylandDisplayAnswers(), c.answers);
+        EXPECT_EQ(ui::WaylandDisplayAnswers(), c.answers);
     }
 }
 
@@ -155,7 +155,7 @@ TEST(WaylandSocket, NotInTheWorkingFolder) {
     const std::string name = "w-7";
     {
         Session env(&name, nullptr);
-        EXPECT_FALSE(vcl::WaylandDisplayAnswers());
+        EXPECT_FALSE(ui::WaylandDisplayAnswers());
     }
     ASSERT_EQ(chdir(old), 0);
 }
@@ -168,18 +168,18 @@ TEST(WaylandSocket, WhatIsNoListeningSocketDoesNotAnswer) {
     { // a compositor that has gone, leaving its socket behind
         Listener gone(path);
     }
-    EXPECT_FALSE(vcl::WaylandDisplayAnswers());
+    EXPECT_FALSE(ui::WaylandDisplayAnswers());
     ASSERT_EQ(unlink(path.c_str()), 0);
 
     const int file = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     ASSERT_GE(file, 0);
     close(file);
-    EXPECT_FALSE(vcl::WaylandDisplayAnswers()); // a plain file
+    EXPECT_FALSE(ui::WaylandDisplayAnswers()); // a plain file
 
     // A path longer than a socket address holds: never cut short.
     const std::string longName(sizeof(sockaddr_un{}.sun_path), 'w');
     Session tooLong(&longName, &session.Path());
-    EXPECT_FALSE(vcl::WaylandDisplayAnswers());
+    EXPECT_FALSE(ui::WaylandDisplayAnswers());
 }
 
 // A compositor whose queue of new connections is full is there: the check
@@ -202,7 +202,7 @@ TEST(WaylandSocket, ABusyCompositorAnswersWithoutWaiting) {
         ASSERT_LT(queued.size(), 1000u);
     }
     Session env(&name, &session.Path());
-    EXPECT_TRUE(vcl::WaylandDisplayAnswers());
+    EXPECT_TRUE(ui::WaylandDisplayAnswers());
     for (int fd : queued)
         close(fd);
 }

@@ -1,15 +1,16 @@
 // Ending the program by each road: the message loop ends and the process
 // exits with code 0. Each road runs in a child process (this program, or the
-// real one) so that its exit code can be read. The real program started and
+// real one) so that its exit code can be read; a start-up where a window's
+// creation handler fails goes on to the same end. The real program started and
 // ended by a user's keys is tests/xvfb/mainwindow.sh.
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "rtl/sysutils.h"
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
-#include "vcl/application.h"
-#include "vcl/imglist.h"
-#include "vcl/runtime.h"
+#include "ui/application.h"
+#include "ui/drawingarea.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,58 +24,63 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-
-using namespace vcl;
+#include <memory>
 
 namespace {
 
-// A window that cannot be made: its glyph strip is not built into the program.
-class BrokenForm : public TForm {
+[[noreturn]] void Fail(const char* why) {
+    std::cerr << why << std::endl;
+    std::exit(3);
+}
+
+// A window made the way the main window is, whose creation handler fails.
+class FailingForm : public QWidget {
 public:
-    explicit BrokenForm(TComponent* AOwner) : TForm(AOwner) {
-        auto* images = new TImageList(this);
-        images->SetImageFile("missing.xpm");
+    FailingForm() {
+        auto* image = new ui::DrawingArea(this);
+        ui::CallHandler([image] {
+            image->Canvas();
+            throw rtl::EConvertError("'x' is not a valid integer value");
+        });
     }
 };
 
 // The program's own start-up, then one road to its end.
 int RunRoad(int argc, char* argv[], const QString& road) {
-    Runtime runtime(argc, argv);
-    Application->Initialize();
-    if (road == "broken") {
-        BrokenForm* broken = nullptr;
-        support::Watch().CloseBoxesWith(Qt::Key_Escape).Run([&] {
-            Application->CreateForm(broken);
-        });
+    ui::Application app(argc, argv);
+    std::unique_ptr<FailingForm> failing;
+    if (road == "creation-fails") {
+        const support::Seen seen =
+            support::Watch().Run([&] { failing = std::make_unique<FailingForm>(); });
+        if (seen.BoxTexts() != QStringList{"'x' is not a valid integer value."})
+            Fail("the failed creation was not reported");
     }
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    // Once the loop runs, the main window shown by Run.
+    support::CreateProgramWindows();
+    Form1->show();
+    // Once the loop runs.
     QTimer::singleShot(0, [road] {
-        auto fail = [](const char* why) {
-            std::cerr << why << std::endl;
-            std::exit(3);
-        };
-        QWidget* win = Form1->Window();
         if (!support::ShowMainWindow())
-            fail("the main window did not come up");
+            Fail("the main window did not come up");
         if (road == "konec-keys") {
-            QTest::keyClick(win, Qt::Key_S, Qt::AltModifier);
+            QTest::keyClick(Form1, Qt::Key_S, Qt::AltModifier);
             if (!QTest::qWaitFor([] { return QApplication::activePopupWidget(); }))
-                fail("Alt+S opened no menu");
+                Fail("Alt+S opened no menu");
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_K);
-        } else if (road == "konec-menu") {
-            Form1->N71->MenuAction()->trigger();
+        } else if (road == "konec-menu" || road == "creation-fails") {
+            Form1->N71->trigger();
         } else if (road == "close-box") {
-            win->close(); // what the window manager's close box and Alt+F4 ask for
+            Form1->close(); // what the window manager's close box and Alt+F4 ask for
         } else if (road == "close-after-drawing") {
-            Form1->Image1->Canvas()->Brush()->SetColor(clRed);
-            Form1->Image1->Canvas()->FillRect(Rect(1, 2, 30, 40));
-            win->close();
+            ui::Canvas* c = Form1->Image1->Canvas();
+            c->SetPenColor(Qt::red);
+            c->Rectangle(1, 2, 30, 40);
+            Form1->close();
         }
     });
-    Application->Run();
-    return Application->ExitCode();
+    const int code = app.exec();
+    delete Form2;
+    delete Form1;
+    return code;
 }
 
 struct Outcome {
@@ -120,7 +126,8 @@ class EndingTest : public QObject {
 private slots:
     void eachRoadEndsWithCodeZero_data() {
         QTest::addColumn<QString>("road");
-        for (const char* r : {"konec-keys", "konec-menu", "close-box", "close-after-drawing"})
+        for (const char* r :
+             {"konec-keys", "konec-menu", "close-box", "close-after-drawing", "creation-fails"})
             QTest::newRow(r) << r;
     }
     void eachRoadEndsWithCodeZero() {
@@ -130,15 +137,6 @@ private slots:
         QVERIFY2(o.finished, qPrintable(o.err));
         QCOMPARE(o.status, QProcess::NormalExit);
         QVERIFY2(o.code == 0, qPrintable(QString::number(o.code) + ": " + o.err));
-    }
-
-    void windowThatCannotBeMadeStopsStartUp() {
-        const Outcome o = Start(QCoreApplication::applicationFilePath(), {"--road", "broken"},
-                                QProcessEnvironment::systemEnvironment());
-        QVERIFY(o.finished);
-        QCOMPARE(o.status, QProcess::NormalExit);
-        QCOMPARE(o.code, 1);
-        QVERIFY2(o.err.contains("cannot read the image missing.xpm"), qPrintable(o.err));
     }
 
     void noDisplayIsSaidInOneLine_data() {

@@ -1,37 +1,37 @@
 // The main window as the user meets it: places and sizes, menus and their
-// accelerators, the bindings of its layout, the pointer readout, the context
+// accelerators, what each control runs, the pointer readout, the context
 // menu and its test commands, the clear, and the default exception report.
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "tests/support/events.h"
+#include "rtl/sysutils.h"
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
-#include "vcl/application.h"
-#include "vcl/resources.h"
+#include "ui/application.h"
+#include "ui/messagebox.h"
 
 #include <QAction>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-using namespace vcl;
+#include <memory>
+#include <stdexcept>
+
 using support::Seen;
 using support::Watch;
 
 namespace {
 
-QRect BoundsOf(const TControl* c) {
-    return {c->Left(), c->Top(), c->Width(), c->Height()};
-}
-
 // Every pixel of the drawing surface, compared with one value.
 bool AllPixels(gdi::Pixel p) {
-    const gdi::Surface& s = Form1->Image1->Picture()->Bitmap()->Surface();
+    const gdi::Surface& s = *Form1->Image1->Picture();
     for (int y = 0; y < s.height(); ++y)
         for (int x = 0; x < s.width(); ++x)
             if (s.pixel(x, y) != p)
@@ -39,28 +39,35 @@ bool AllPixels(gdi::Pixel p) {
     return true;
 }
 
-// Paints one surface pixel red through the canvas (the brush, then back).
+// Paints one surface pixel red through the canvas: a line of one pixel, its
+// end left out, with the pen, whose colour then comes back.
 void PaintPixel(int x, int y) {
-    TCanvas* c = Form1->Image1->Canvas();
-    c->Brush()->SetColor(clRed);
-    c->FillRect(Rect(x, y, x + 1, y + 1));
-    c->Brush()->SetColor(clWhite);
+    ui::Canvas* c = Form1->Image1->Canvas();
+    const QColor pen = c->PenColor();
+    c->SetPenColor(Qt::red);
+    c->MoveTo(x, y);
+    c->LineTo(x + 1, y);
+    c->SetPenColor(pen);
+}
+
+// The client area: the window below its menu bar.
+QWidget* Client() {
+    return Form1->centralWidget();
 }
 
 // Gives the window a client area of w x h.
 void SetClientSize(int w, int h) {
-    QWidget* win = Form1->Window();
-    win->resize(w, Form1->MenuBar()->height() + h);
-    QTRY_COMPARE(Form1->Handle()->size(), QSize(w, h));
+    Form1->resize(w, Form1->MainMenu1->height() + h);
+    QTRY_COMPARE(Client()->size(), QSize(w, h));
 }
 
-QString PanelText() {
-    return QString::fromStdString(Form1->StatusBar1->Panels(0)->Text());
+QString Readout() {
+    return Form1->StatusBar1->currentMessage();
 }
 
 // Runs `run`, closing the context menu each time it opens.
 Seen WatchPopups(const std::function<void()>& run) {
-    return Watch().CloseMenu(Form1->PopupMenu1->Menu()).Run(run);
+    return Watch().CloseMenu(Form1->PopupMenu1).Run(run);
 }
 
 // Runs `run`, reading each message box that it shows and closing it with
@@ -69,11 +76,13 @@ Seen WatchBoxes(const std::function<void()>& run, Qt::Key key = Qt::Key_Escape) 
     return Watch().CloseBoxesWith(key).Run(run);
 }
 
-// What a handler of the main window does, told by what follows a firing:
+// What a command of the main window does, told by what follows its firing:
 // empty when it did it, otherwise what happened instead.
 QString Clears(const std::function<void()>& fire) {
     PaintPixel(5, 7);
-    fire();
+    const Seen seen = Watch().Run(fire);
+    if (!seen.others.isEmpty() || !seen.boxes.isEmpty())
+        return "a window came up";
     return AllPixels(gdi::kWhite) ? QString() : "the picture is not cleared";
 }
 
@@ -88,25 +97,19 @@ QString ShowsTestMessage(const std::function<void()>& fire) {
     return seen.BoxTexts() == QStringList{"Jenom test"} ? QString() : "no test message";
 }
 
-QString ShowsReadout(const TMouseMoveEvent& move, TObject* sender, int x) {
-    FireEvent(move, sender, TShiftState(), x, 7);
-    const QString want = QStringLiteral("[%1, 7]").arg(x);
-    return PanelText() == want ? QString() : "the status bar shows " + PanelText();
-}
-
 // The left button asks for a shape (closed here at once), the right one
 // opens the context menu at the pressed point.
-QString AsksShapeOrOpensMenu(const TMouseEvent& down) {
-    TImage* c = Form1->Image1;
-    const Seen left = Watch()
-                          .Expect([](QWidget* w) { return w == Form2->Window(); },
-                                  [](QWidget*) { Form2->Window()->close(); })
-                          .Run([&] { FireEvent(down, c, mbLeft, TShiftState(), 300, 200); });
+QString AsksShapeOrOpensMenu() {
+    ui::DrawingArea* area = Form1->Image1;
+    const Seen left =
+        Watch()
+            .Expect([](QWidget* w) { return w == Form2; }, [](QWidget*) { Form2->close(); })
+            .Run([&] { QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(300, 200)); });
     if (left.dialogs != 1 || !left.boxes.isEmpty() || !left.others.isEmpty())
         return "the left button did not bring up the shape dialog alone";
-    const Seen right = WatchPopups([&] { FireEvent(down, c, mbRight, TShiftState(), 301, 203); });
-    const TPoint at = Form1->Image1->ClientToScreen(Point(301, 203));
-    if (right.menus != 1 || right.menuAt != QPoint(at.X, at.Y))
+    const Seen right =
+        WatchPopups([&] { QTest::mouseClick(area, Qt::RightButton, {}, QPoint(301, 203)); });
+    if (right.menus != 1 || right.menuAt != area->ClientToScreen(QPoint(301, 203)))
         return "the right button did not open the context menu at the point";
     return {};
 }
@@ -119,59 +122,55 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase() {
         // Before the window shows: the surface made by the first clear,
-        // at the layout's size, white, black solid pen, solid brush.
-        const TBitmap* bmp = Form1->Image1->Picture()->Bitmap();
-        QVERIFY(bmp);
-        QCOMPARE(bmp->Width(), 866);
-        QCOMPARE(bmp->Height(), 550);
+        // at the layout's size, white (the brush white and solid), black pen.
+        const gdi::Surface* picture = Form1->Image1->Picture();
+        QVERIFY(picture);
+        QCOMPARE(picture->width(), 866);
+        QCOMPARE(picture->height(), 550);
         QVERIFY(AllPixels(gdi::kWhite));
-        TCanvas* c = Form1->Image1->Canvas();
-        QCOMPARE(c->Pen()->Color(), clBlack);
-        QCOMPARE(c->Pen()->Width(), 1);
-        QCOMPARE(c->Brush()->Style(), bsSolid);
-        QCOMPARE(c->Brush()->Color(), clWhite);
-        QCOMPARE(PanelText(), QString());
-        QVERIFY(!Form1->Window()->isVisible());
+        ui::Canvas* c = Form1->Image1->Canvas();
+        QCOMPARE(c->PenColor(), QColor(Qt::black));
+        QCOMPARE(c->BrushStyle(), ui::bsSolid);
+        QCOMPARE(Readout(), QString());
+        QVERIFY(!Form1->isVisible());
 
         QVERIFY(support::ShowMainWindow());
     }
     void init() { QVERIFY(support::ResetWindows()); }
 
     void placesAndSizes() {
-        QCOMPARE(Form1->Window()->pos(), QPoint(241, 128));
-        QCOMPARE(Form1->Window()->windowTitle(), QString("Form1"));
-        QCOMPARE(Form1->Handle()->size(), QSize(866, 598));
-        QCOMPARE(BoundsOf(Form1->ToolBar1), QRect(0, 0, 866, 29));
-        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 866, 550));
-        QCOMPARE(BoundsOf(Form1->StatusBar1), QRect(0, 579, 866, 19));
-        QCOMPARE(Form1->Image1->Handle()->geometry(), QRect(0, 29, 866, 550));
-        QCOMPARE(Form1->StatusBar1->PanelCount(), 1);
+        QCOMPARE(Form1->pos(), QPoint(241, 128));
+        QCOMPARE(Form1->windowTitle(), QString("Form1"));
+        QCOMPARE(Client()->size(), QSize(866, 598));
+        QCOMPARE(Client()->geometry().top(), Form1->MainMenu1->geometry().bottom() + 1);
+        QCOMPARE(Form1->ToolBar1->geometry(), QRect(0, 0, 866, 29));
+        QCOMPARE(Form1->Image1->geometry(), QRect(0, 29, 866, 550));
+        QCOMPARE(Form1->StatusBar1->geometry(), QRect(0, 579, 866, 19));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{Form1->ToolBar1, Form1->Image1, Form1->StatusBar1})
+            QCOMPARE(w->parentWidget(), Client());
 
         const struct {
-            TToolButton* button;
+            QToolButton* button;
             QRect bounds;
-            int glyph;
-        } buttons[] = {{Form1->ToolButton1, {0, 2, 23, 22}, 0},
-                       {Form1->ToolButton2, {23, 2, 23, 22}, 2}};
+        } buttons[] = {{Form1->ToolButton1, {0, 2, 23, 22}}, {Form1->ToolButton2, {23, 2, 23, 22}}};
         for (const auto& b : buttons) {
-            auto* w = qobject_cast<QToolButton*>(b.button->Handle());
-            QVERIFY(w);
+            QToolButton* w = b.button;
             QCOMPARE(w->geometry(), b.bounds);
-            QCOMPARE(w->parentWidget(), Form1->ToolBar1->Handle());
-            QCOMPARE(b.button->ImageIndex(), b.glyph);
+            QCOMPARE(w->parentWidget(), Form1->ToolBar1);
+            QVERIFY(w->isVisible());
             QVERIFY(!w->icon().isNull());
             QCOMPARE(w->text(), QString()); // no caption
             QCOMPARE(w->toolTip(), QString());
             QVERIFY(!w->autoRaise()); // raised, not flat
         }
-        QCOMPARE(Form1->ImageList1->Count(), 16);
 
         // The dialog exists from the start, hidden, at its own place.
         QVERIFY(Form2);
-        QVERIFY(!Form2->Window()->isVisible());
-        QCOMPARE(Form2->Window()->pos(), QPoint(277, 129));
-        QCOMPARE(Form2->Window()->windowTitle(), QString("Form2"));
-        QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Form2->pos(), QPoint(277, 129));
+        QCOMPARE(Form2->windowTitle(), QString("Form2"));
+        QCOMPARE(ui::ModalRun::MainWindow(), static_cast<QWidget*>(Form1));
     }
 
     // The glyphs and the icon built into the program are their files in
@@ -182,14 +181,14 @@ private slots:
         for (const char* name : {"glyphs.xpm", "icon.xpm"}) {
             const QImage file(folder + "/" + name);
             QVERIFY2(!file.isNull(), name);
-            QCOMPARE(ResourceImage(name), file);
+            QCOMPARE(QImage(QStringLiteral(":/") + name), file);
         }
-        QVERIFY(ResourceImage("missing.xpm").isNull());
+        QVERIFY(QImage(QStringLiteral(":/missing.xpm")).isNull());
 
         const QImage strip = QPixmap(folder + "/glyphs.xpm").toImage();
         for (const auto& [button, glyph] :
              {std::pair{Form1->ToolButton1, 0}, std::pair{Form1->ToolButton2, 2}}) {
-            const QIcon shown = static_cast<QToolButton*>(button->Handle())->icon();
+            const QIcon shown = button->icon();
             QCOMPARE(shown.pixmap(QSize(16, 16), 1.0).toImage(), strip.copy(glyph * 16, 0, 16, 16));
         }
         QCOMPARE(QApplication::windowIcon().pixmap(QSize(32, 32), 1.0).toImage(),
@@ -198,64 +197,65 @@ private slots:
 
     void resizingKeepsBarsAndSurface() {
         SetClientSize(1101, 703);
-        QCOMPARE(BoundsOf(Form1->ToolBar1), QRect(0, 0, 1101, 29));
-        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 1101, 655));
-        QCOMPARE(BoundsOf(Form1->StatusBar1), QRect(0, 684, 1101, 19));
-        QCOMPARE(Form1->Image1->Picture()->Bitmap()->Width(), 866);
-        QCOMPARE(Form1->Image1->Picture()->Bitmap()->Height(), 550);
+        QCOMPARE(Form1->ToolBar1->geometry(), QRect(0, 0, 1101, 29));
+        QCOMPARE(Form1->Image1->geometry(), QRect(0, 29, 1101, 655));
+        QCOMPARE(Form1->StatusBar1->geometry(), QRect(0, 684, 1101, 19));
+        QCOMPARE(Form1->Image1->Picture()->width(), 866);
+        QCOMPARE(Form1->Image1->Picture()->height(), 550);
 
         // The picture at the top-left, one to one; the window's colour beyond.
         PaintPixel(865, 549);
-        const QImage shown = Form1->Image1->Handle()->grab().toImage();
-        const QColor face = Form1->Handle()->palette().color(QPalette::Window);
+        const QImage shown = Form1->Image1->grab().toImage();
+        const QColor face = Client()->palette().color(QPalette::Window);
         QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::white));
         QCOMPARE(shown.pixelColor(865, 549), QColor(Qt::red));
         QCOMPARE(shown.pixelColor(866, 549), face);
         QCOMPARE(shown.pixelColor(865, 550), face);
         QCOMPARE(shown.pixelColor(1100, 654), face);
-        Form1->Novy1->Click();
+        Form1->Novy1Click();
 
         SetClientSize(401, 97);
-        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 401, 49));
-        QCOMPARE(BoundsOf(Form1->StatusBar1), QRect(0, 78, 401, 19));
+        QCOMPARE(Form1->Image1->geometry(), QRect(0, 29, 401, 49));
+        QCOMPARE(Form1->StatusBar1->geometry(), QRect(0, 78, 401, 19));
         SetClientSize(866, 598);
-        QCOMPARE(BoundsOf(Form1->Image1), QRect(0, 29, 866, 550));
+        QCOMPARE(Form1->Image1->geometry(), QRect(0, 29, 866, 550));
     }
 
     void menusAndAccelerators() {
-        const QList<QAction*> top = Form1->MenuBar()->actions();
+        const QList<QAction*> top = Form1->MainMenu1->actions();
         QCOMPARE(top.size(), 2);
         QCOMPARE(top[0]->text(), QString("&Soubor"));
         QCOMPARE(top[1]->text(), QString("&Barva"));
-        QVERIFY(top[0]->menu());
+        QCOMPARE(top[0]->menu(), Form1->Soubor1);
+        QCOMPARE(top[1], Form1->Barva1);
         QVERIFY(!top[1]->menu()); // runs at once, no submenu
         QStringList items;
-        for (QAction* a : top[0]->menu()->actions()) {
+        for (QAction* a : Form1->Soubor1->actions()) {
             items << a->text();
             QVERIFY(a->shortcut().isEmpty());
             QVERIFY(a->isEnabled() && a->isVisible() && !a->isCheckable());
         }
         QCOMPARE(items, (QStringList{"&Novy", QString::fromUtf8("&Uložit"), "&Konec"}));
         QStringList tests;
-        for (QAction* a : Form1->PopupMenu1->Menu()->actions())
+        for (QAction* a : Form1->PopupMenu1->actions())
             tests << a->text();
         QCOMPARE(tests, (QStringList{"&Test 1", "&Test 2", "&Test 3"}));
 
         // Alt+B runs Barva at once; Alt+S opens Soubor, whose N runs Novy.
         // (Barva opens the modal colour dialog: Esc cancels it.)
-        QSignalSpy barva(Form1->Barva1->MenuAction(), &QAction::triggered);
+        QSignalSpy barva(Form1->Barva1, &QAction::triggered);
         const Seen colour =
             Watch()
                 .Expect<QColorDialog>([](QColorDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); })
-                .Run([] { QTest::keyClick(Form1->Window(), Qt::Key_B, Qt::AltModifier); });
+                .Run([] { QTest::keyClick(Form1, Qt::Key_B, Qt::AltModifier); });
         QCOMPARE(colour.dialogs, 1);
         QTRY_COMPARE(barva.count(), 1);
-        QVERIFY(QTest::qWaitForWindowActive(Form1->Window())); // back from the dialog
+        QVERIFY(QTest::qWaitForWindowActive(Form1)); // back from the dialog
 
         PaintPixel(10, 20);
-        QSignalSpy novy(Form1->Novy1->MenuAction(), &QAction::triggered);
-        QTest::keyClick(Form1->Window(), Qt::Key_S, Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget() == top[0]->menu());
+        QSignalSpy novy(Form1->Novy1, &QAction::triggered);
+        QTest::keyClick(Form1, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() == Form1->Soubor1);
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
         QTRY_COMPARE(novy.count(), 1);
         QTRY_VERIFY(AllPixels(gdi::kWhite)); // the command runs once the menu has closed
@@ -263,40 +263,53 @@ private slots:
     }
 
     void pointerReadout() {
-        QWidget* image = Form1->Image1->Handle();
+        QWidget* image = Form1->Image1;
         // (QTest takes a point (0, 0) for the centre: aim through the window.)
-        QTest::mouseMove(Form1->Window(), image->mapTo(Form1->Window(), QPoint(0, 0)));
-        QTRY_COMPARE(PanelText(), QString("[0, 0]"));
+        QTest::mouseMove(Form1, image->mapTo(Form1, QPoint(0, 0)));
+        QTRY_COMPARE(Readout(), QString("[0, 0]"));
         QTest::mouseMove(image, QPoint(865, 549));
-        QTRY_COMPARE(PanelText(), QString("[865, 549]"));
+        QTRY_COMPARE(Readout(), QString("[865, 549]"));
 
         // Moves over the other controls leave the last position.
         const struct {
             QWidget* w;
             QPoint at;
-        } elsewhere[] = {{Form1->ToolBar1->Handle(), {400, 10}},
-                         {Form1->ToolButton1->Handle(), {5, 5}},
-                         {Form1->StatusBar1->Handle(), {300, 9}},
-                         {Form1->MenuBar(), {600, 5}}};
+        } elsewhere[] = {{Form1->ToolBar1, {400, 10}},
+                         {Form1->ToolButton1, {5, 5}},
+                         {Form1->StatusBar1, {300, 9}},
+                         {Form1->MainMenu1, {600, 5}}};
         for (const auto& e : elsewhere) {
             QTest::mouseMove(e.w, e.at);
             support::Flush();
-            QCOMPARE(PanelText(), QString("[865, 549]"));
+            QCOMPARE(Readout(), QString("[865, 549]"));
         }
 
         // Held button, dragged above and left of the area: negative values.
         // (The middle one: the left opens the shape dialog, the right a menu.)
         QTest::mouseMove(image, QPoint(7, 3));
         QTest::mousePress(image, Qt::MiddleButton, {}, QPoint(7, 3));
-        QTest::mouseMove(Form1->ToolBar1->Handle(), QPoint(2, 4));
-        QTRY_COMPARE(PanelText(), QString("[2, -25]"));
-        QTest::mouseRelease(Form1->ToolBar1->Handle(), Qt::MiddleButton, {}, QPoint(2, 4));
+        QTest::mouseMove(Form1->ToolBar1, QPoint(2, 4));
+        QTRY_COMPARE(Readout(), QString("[2, -25]"));
+        QTest::mouseRelease(Form1->ToolBar1, Qt::MiddleButton, {}, QPoint(2, 4));
 
-        // Four digits on an enlarged window, not cut at the panel's 50 pixels.
+        // Four digits on an enlarged window, shown whole: the readout has the
+        // bar's whole width, not the first 50 pixels of it.
         SetClientSize(1203, 1101);
         QTest::mouseMove(image, QPoint(1201, 1051));
-        QTRY_COMPARE(PanelText(), QString("[1201, 1051]"));
-        QCOMPARE(Form1->StatusBar1->PanelRects().at(0).Right, Form1->StatusBar1->Width());
+        QTRY_COMPARE(Readout(), QString("[1201, 1051]"));
+        QStatusBar* bar = Form1->StatusBar1;
+        QCOMPARE(bar->geometry(), QRect(0, 1082, 1203, 19));
+        // Wider than 50 pixels, well within the bar.
+        const int textWidth = bar->fontMetrics().horizontalAdvance(Readout());
+        QVERIFY(textWidth > 50 && textWidth < bar->width() / 2);
+        const QImage shown = bar->grab().toImage();
+        const QColor face = shown.pixelColor(bar->width() / 2, bar->height() / 2);
+        int right = -1; // the last column of the text
+        for (int x = 0; x < bar->width() / 2; ++x)
+            for (int y = 0; y < bar->height(); ++y)
+                if (shown.pixelColor(x, y) != face)
+                    right = std::max(right, x);
+        QVERIFY2(right >= 50, qPrintable(QString::number(right)));
         SetClientSize(866, 598);
     }
 
@@ -304,81 +317,76 @@ private slots:
         const struct {
             QWidget* w;
             QPoint press, release;
-        } targets[] = {{Form1->ToolBar1->Handle(), {400, 10}, {411, 13}},
-                       {Form1->ToolButton1->Handle(), {5, 6}, {9, 7}},
-                       {Form1->ToolButton2->Handle(), {11, 11}, {11, 11}},
-                       {Form1->StatusBar1->Handle(), {200, 9}, {203, 5}}};
+        } targets[] = {{Form1->ToolBar1, {400, 10}, {411, 13}},
+                       {Form1->ToolButton1, {5, 6}, {9, 7}},
+                       {Form1->ToolButton2, {11, 11}, {11, 11}},
+                       {Form1->StatusBar1, {200, 9}, {203, 5}}};
         // (The drawing area opens it already on the press.)
         for (const auto& t : targets) {
-            const unsigned before = TPopupMenu::PopupCount();
-            QTest::mousePress(t.w, Qt::RightButton, {}, t.press);
-            QCOMPARE(TPopupMenu::PopupCount(), before); // not on the press
+            const Seen pressed =
+                WatchPopups([&] { QTest::mousePress(t.w, Qt::RightButton, {}, t.press); });
+            QCOMPARE(pressed.menus, 0); // not on the press
+            QVERIFY(!QApplication::activePopupWidget());
             const Seen seen =
                 WatchPopups([&] { QTest::mouseRelease(t.w, Qt::RightButton, {}, t.release); });
             QCOMPARE(seen.menus, 1);
             QCOMPARE(seen.menuAt, t.w->mapToGlobal(t.release));
         }
         // The left button opens nothing.
-        const unsigned before = TPopupMenu::PopupCount();
-        QTest::mouseClick(Form1->StatusBar1->Handle(), Qt::LeftButton, {}, QPoint(50, 9));
-        QCOMPARE(TPopupMenu::PopupCount(), before);
+        const Seen left = WatchPopups(
+            [] { QTest::mouseClick(Form1->StatusBar1, Qt::LeftButton, {}, QPoint(50, 9)); });
+        QCOMPARE(left.menus, 0);
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void menuOpenedOnThePressIsNotOpenedAgainOnTheRelease() {
-        const TMouseEvent saved = Form1->Image1->OnMouseDown;
-        Form1->Image1->OnMouseDown = [](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-            if (Button == mbRight) {
-                const TPoint p = Form1->Image1->ClientToScreen(Point(X, Y));
-                Form1->Image1->PopupMenu()->Popup(p.X, p.Y);
-            }
-        };
-        QWidget* image = Form1->Image1->Handle();
+        QWidget* image = Form1->Image1;
         const Seen seen = WatchPopups([&] {
             QTest::mousePress(image, Qt::RightButton, {}, QPoint(301, 203));
             QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(301, 203));
         });
-        Form1->Image1->OnMouseDown = saved;
         QCOMPARE(seen.menus, 1);
+        QCOMPARE(seen.menuAt, Form1->Image1->ClientToScreen(QPoint(301, 203)));
         QCOMPARE(seen.menuAt, image->mapToGlobal(QPoint(301, 203)));
     }
 
     void testCommandsShowTheMessage() {
-        for (TMenuItem* item : {Form1->est11, Form1->est21, Form1->est31}) {
-            const Seen seen = WatchBoxes([&] { item->MenuAction()->trigger(); });
+        for (QAction* item : {Form1->est11, Form1->est21, Form1->est31}) {
+            const Seen seen = WatchBoxes([&] { item->trigger(); });
             QCOMPARE(seen.boxes.size(), 1);
             const support::SeenBox& box = seen.boxes.first();
             QCOMPARE(box.text, QString("Jenom test"));
-            QCOMPARE(box.title, QString::fromStdString(Application->Title()));
+            QCOMPARE(box.title, ui::Application::Title());
             QVERIFY(box.title != "Form1");
             QCOMPARE(box.icon, QMessageBox::NoIcon);
             QVERIFY(box.okIsDefaultAndEscape);
         }
         // Enter closes it like OK.
-        const Seen seen = WatchBoxes([] { Form1->est21->Click(); }, Qt::Key_Return);
+        const Seen seen = WatchBoxes([] { Form1->est21->trigger(); }, Qt::Key_Return);
         QCOMPARE(seen.boxes.size(), 1);
     }
 
     void clearWhitensTheWholeSurfaceAndKeepsThePen() {
-        TCanvas* c = Form1->Image1->Canvas();
-        c->Pen()->SetColor(clRed);
+        ui::Canvas* c = Form1->Image1->Canvas();
+        c->SetPenColor(Qt::red);
         PaintPixel(3, 5);
         QVERIFY(!AllPixels(gdi::kWhite));
-        Form1->Novy1->MenuAction()->trigger();
+        Form1->Novy1->trigger();
         QTRY_VERIFY(AllPixels(gdi::kWhite));
-        QCOMPARE(c->Pen()->Color(), clRed);
+        QCOMPARE(c->PenColor(), QColor(Qt::red));
 
         // A smaller window: the hidden strip is cleared too, also at zero size.
         for (int clientHeight : {163, 48, 30}) {
             SetClientSize(317, clientHeight);
             PaintPixel(865, 549);
             PaintPixel(2, 1);
-            QTest::mouseClick(Form1->ToolButton1->Handle(), Qt::LeftButton, {}, QPoint(11, 11));
+            QTest::mouseClick(Form1->ToolButton1, Qt::LeftButton, {}, QPoint(11, 11));
             QVERIFY2(AllPixels(gdi::kWhite), qPrintable(QString::number(clientHeight)));
         }
-        QCOMPARE(Form1->Image1->Height(), 0);
+        QCOMPARE(Form1->Image1->height(), 0);
         SetClientSize(866, 598);
-        QCOMPARE(Form1->Image1->Picture()->Bitmap()->Width(), 866);
-        c->Pen()->SetColor(clBlack);
+        QCOMPARE(Form1->Image1->Picture()->width(), 866);
+        c->SetPenColor(Qt::black);
     }
 
     void pictureSavesTheWholeSurfaceAsBmp() {
@@ -386,8 +394,8 @@ private slots:
         const QString path = dir.filePath("picture.ico"); // BMP whatever the extension
         SetClientSize(211, 131);
         PaintPixel(865, 0);
-        Form1->Image1->Picture()->SaveToFile(path.toStdString());
-        Form1->Novy1->Click();
+        Form1->Image1->SaveToFile(path);
+        Form1->Novy1Click();
         SetClientSize(866, 598);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -427,7 +435,8 @@ private slots:
     void exceptionTextRule() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(QString::fromStdString(TApplication::ExceptionText(message.toStdString())), shown);
+        QCOMPARE(QString::fromStdString(ui::Application::ExceptionText(message.toStdString())),
+                 shown);
     }
 
     void escapingExceptionsAreReported() {
@@ -435,31 +444,42 @@ private slots:
             std::function<void()> raise;
             QString text;
         } cases[] = {
-            {[] { throw EConvertError("'12a' is not a valid integer value"); },
+            {[] { throw rtl::EConvertError("'12a' is not a valid integer value"); },
              "'12a' is not a valid integer value."},
-            {[] { throw EWriteError("Stream write error"); }, "Stream write error."},
+            {[] { throw rtl::EWriteError("Stream write error"); }, "Stream write error."},
             {[] { throw std::runtime_error("boom!"); }, "boom!"},
             {[] { throw 42; }, "Unknown error."},
-            {[] { throw Exception(""); }, ""},
+            {[] { throw rtl::Exception(""); }, ""},
         };
+        QToolButton* button = Form1->ToolButton2;
         for (const auto& c : cases) {
-            // Bound to a real event and fired the way the user fires it.
-            const TNotifyEvent saved = Form1->ToolButton2->OnClick;
+            // Bound to a real event in place of the save, and fired the way
+            // the user fires it.
+            QVERIFY(
+                QObject::disconnect(button, &QToolButton::clicked, Form1, &TForm1::Uloit1Click));
+            const QMetaObject::Connection raising =
+                QObject::connect(button, &QToolButton::clicked, Form1, c.raise);
             bool after = false;
-            Form1->ToolButton2->OnClick = [&](TObject*) { c.raise(); };
             const Seen seen = WatchBoxes([&] {
-                QTest::mouseClick(Form1->ToolButton2->Handle(), Qt::LeftButton, {}, QPoint(10, 10));
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
                 after = true;
             });
-            Form1->ToolButton2->OnClick = saved;
+            QObject::disconnect(raising);
+            QObject::connect(button, &QToolButton::clicked, Form1, &TForm1::Uloit1Click);
             QVERIFY(after);
             QCOMPARE(seen.boxes.size(), 1);
+            QVERIFY(seen.others.isEmpty());
             const support::SeenBox& box = seen.boxes.first();
             QCOMPARE(box.text, c.text);
-            QCOMPARE(box.title, QString::fromStdString(Application->Title()));
+            QCOMPARE(box.title, ui::Application::Title());
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.buttons, 1);
+            // The loop goes on: the next click is the user's again.
+            QVERIFY(!button->isDown());
         }
+        QVERIFY(OpensDialog<QFileDialog>([] {
+                    QTest::mouseClick(Form1->ToolButton2, Qt::LeftButton, {}, QPoint(10, 10));
+                }).isEmpty());
     }
 
     void exceptionInCreationIsReportedAndStartUpGoesOn();
@@ -485,95 +505,73 @@ private slots:
     void titleFromProgramFile() {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(TApplication::TitleFromFileName(path.toStdString())),
-                 title);
+        QCOMPARE(ui::Application::TitleFromFileName(path), title);
     }
     void titleOfThisProgram() {
         const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QCOMPARE(QString::fromStdString(Application->Title()), file.section('.', 0, 0).toLower());
+        QCOMPARE(ui::Application::Title(), file.section('.', 0, 0).toLower());
     }
 
-    // Each event of the layout runs its handler. (N71's "&Konec" ends the
-    // application: tests/foundation/ending_test.cpp runs it in a process of
-    // its own.)
-    void layoutBindsEveryEventOfTheTable() {
+    // Each control and command runs its handler, fired the way the user
+    // fires it. (N71's "&Konec" ends the application:
+    // tests/foundation/ending_test.cpp runs it in a process of its own.)
+    void eachControlRunsItsCommand() {
         TForm1* f = Form1;
-        const auto notify = [](TNotifyEvent& e, TObject* sender) {
-            return [&e, sender] { FireEvent(e, sender); };
+        const auto click = [](QToolButton* b) {
+            return [b] { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(11, 11)); };
         };
+        const auto trigger = [](QAction* a) { return [a] { a->trigger(); }; };
         const struct {
-            QString event;
+            QString control;
             std::function<QString()> runs;
         } table[] = {
-            {"Form1.OnCreate", [&] { return Clears(notify(f->OnCreate, f)); }},
-            {"Form1.OnMouseMove", [&] { return ShowsReadout(f->OnMouseMove, f, 101); }},
-            {"Image1.OnMouseDown", [&] { return AsksShapeOrOpensMenu(f->Image1->OnMouseDown); }},
-            {"Image1.OnMouseMove",
-             [&] { return ShowsReadout(f->Image1->OnMouseMove, f->Image1, 102); }},
-            {"ToolButton1.OnClick",
-             [&] { return Clears(notify(f->ToolButton1->OnClick, f->ToolButton1)); }},
-            {"ToolButton2.OnClick",
-             [&] {
-                 return OpensDialog<QFileDialog>(notify(f->ToolButton2->OnClick, f->ToolButton2));
-             }},
-            {"Novy1.OnClick", [&] { return Clears(notify(f->Novy1->OnClick, f->Novy1)); }},
-            {"Uloit1.OnClick",
-             [&] { return OpensDialog<QFileDialog>(notify(f->Uloit1->OnClick, f->Uloit1)); }},
-            {"Barva1.OnClick",
-             [&] { return OpensDialog<QColorDialog>(notify(f->Barva1->OnClick, f->Barva1)); }},
-            {"est11.OnClick",
-             [&] { return ShowsTestMessage(notify(f->est11->OnClick, f->est11)); }},
-            {"est21.OnClick",
-             [&] { return ShowsTestMessage(notify(f->est21->OnClick, f->est21)); }},
-            {"est31.OnClick",
-             [&] { return ShowsTestMessage(notify(f->est31->OnClick, f->est31)); }},
+            {"Image1", [] { return AsksShapeOrOpensMenu(); }},
+            {"ToolButton1", [&] { return Clears(click(f->ToolButton1)); }},
+            {"ToolButton2", [&] { return OpensDialog<QFileDialog>(click(f->ToolButton2)); }},
+            {"Novy1", [&] { return Clears(trigger(f->Novy1)); }},
+            {"Uloit1", [&] { return OpensDialog<QFileDialog>(trigger(f->Uloit1)); }},
+            {"Barva1", [&] { return OpensDialog<QColorDialog>(trigger(f->Barva1)); }},
+            {"est11", [&] { return ShowsTestMessage(trigger(f->est11)); }},
+            {"est21", [&] { return ShowsTestMessage(trigger(f->est21)); }},
+            {"est31", [&] { return ShowsTestMessage(trigger(f->est31)); }},
         };
-        // These events are set, and no other.
-        QStringList set{"N71.OnClick"};
-        for (const auto& row : table)
-            set << row.event;
-        set.sort();
-        QCOMPARE(support::SetEvents({f, f->MainMenu1, f->Soubor1, f->Novy1, f->Uloit1, f->N71,
-                                     f->Image1, f->StatusBar1, f->SavePictureDialog1, f->Barva1,
-                                     f->ColorDialog1, f->ImageList1, f->ToolBar1, f->ToolButton1,
-                                     f->ToolButton2, f->PopupMenu1, f->est11, f->est21, f->est31}),
-                 set);
         for (const auto& row : table) {
+            // Reached by its component name, as the layout names it.
+            QVERIFY2(f->findChild<QObject*>(row.control), qPrintable(row.control));
             const QString failed = row.runs();
-            QVERIFY2(failed.isEmpty(), qPrintable(row.event + ": " + failed));
+            QVERIFY2(failed.isEmpty(), qPrintable(row.control + ": " + failed));
         }
     }
 };
 
-// A window whose creation handler fails after it has made the surface.
-class FailingForm : public TForm {
+// A window made the way the main window is, whose creation handler fails
+// after it has made the surface.
+class FailingForm : public QWidget {
 public:
-    TImage* Image1 = nullptr;
-    void FormCreate(TObject*) {
+    ui::DrawingArea* Image1 = nullptr;
+    void FormCreate() {
         Image1->Canvas();
-        throw EConvertError("'x' is not a valid integer value");
+        throw rtl::EConvertError("'x' is not a valid integer value");
     }
-    explicit FailingForm(TComponent* AOwner) : TForm(AOwner) {
-        OnCreate = Bind(this, &FailingForm::FormCreate);
-        Image1 = new TImage(this);
-        AcceptChild(Image1);
-        Image1->SetBounds(0, 0, 7, 5);
-        Loaded();
+    FailingForm() {
+        Image1 = new ui::DrawingArea(this);
+        Image1->setGeometry(0, 0, 7, 5);
+        ui::CallHandler([this] { FormCreate(); });
     }
 };
 
 void MainWindowTest::exceptionInCreationIsReportedAndStartUpGoesOn() {
-    FailingForm* failing = nullptr;
-    const Seen seen = WatchBoxes([&] { Application->CreateForm(failing); });
+    std::unique_ptr<FailingForm> failing;
+    const Seen seen = WatchBoxes([&] { failing = std::make_unique<FailingForm>(); });
     QCOMPARE(seen.boxes.size(), 1);
     const support::SeenBox& box = seen.boxes.first();
     QCOMPARE(box.text, QString("'x' is not a valid integer value."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(failing);
-    QCOMPARE(failing->Image1->Picture()->Bitmap()->Width(), 7);
-    QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
-    QCOMPARE(Application->ExitCode(), 0);
-    delete failing;
+    QVERIFY(failing->Image1->Picture());
+    QCOMPARE(failing->Image1->Picture()->width(), 7);
+    QCOMPARE(ui::ModalRun::MainWindow(), static_cast<QWidget*>(Form1));
+    // (That the program then starts and ends with code 0: ending_test.cpp.)
 }
 
 int main(int argc, char* argv[]) {
