@@ -12,6 +12,9 @@
 
 #include <iterator>
 
+// The tool bar's glyph strip, built in as the C source an XPM file is.
+#include "resources/glyphs.xpm"
+
 using namespace ui;
 using rtl::IntToStr;
 using rtl::StrToInt;
@@ -29,9 +32,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // desktop: the drawing area then has no height and the bars overlap.
     centralWidget()->setMinimumSize(1, 1);
     KeepOnScreen(this);
-    const QImage glyphs(QStringLiteral(":/glyphs.xpm"));
-    ToolButton1->setIcon(SharpIcon(glyphs.copy(0 * 16, 0, 16, 16)));
-    ToolButton2->setIcon(SharpIcon(glyphs.copy(2 * 16, 0, 16, 16)));
+    const QImage Glyphs(glyphs);
+    ToolButton1->setIcon(SharpIcon(Glyphs.copy(0 * 16, 0, 16, 16)));
+    ToolButton2->setIcon(SharpIcon(Glyphs.copy(2 * 16, 0, 16, 16)));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addActions({est11, est21, est31});
     PopupOnRelease(ToolBar1, PopupMenu1);

@@ -13,11 +13,9 @@
 
 #include <csignal>
 
-// The pictures built into the library: a static library's resources are
-// registered only when asked for.
-static void LoadPictures() {
-    Q_INIT_RESOURCE(resources);
-}
+// The icon, built in as the C source an XPM file is: read without a file or
+// Qt's search for image format plug-ins.
+#include "resources/icon.xpm"
 
 namespace ui {
 
@@ -50,8 +48,7 @@ Application::Application(int& argc, char** argv) : QApplication(Prepare(argc, ar
     // The desktop ties the windows to the menu entry of this name, and shows
     // its icon and name for them.
     setDesktopFileName(QStringLiteral(RAZITKO_APP_ID));
-    LoadPictures();
-    setWindowIcon(SharpIcon(QImage(QStringLiteral(":/icon.xpm"))));
+    setWindowIcon(SharpIcon(QImage(icon)));
     KeepNoSettings();
     // Qt's own dialogs (colour, save) speak the desktop's language; the
     // program's own texts stay as they are.

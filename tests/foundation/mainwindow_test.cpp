@@ -178,13 +178,6 @@ private slots:
     // windows show.
     void picturesAreTheirFiles() {
         const QString folder = RAZITKO_RESOURCES_DIR;
-        for (const char* name : {"glyphs.xpm", "icon.xpm"}) {
-            const QImage file(folder + "/" + name);
-            QVERIFY2(!file.isNull(), name);
-            QCOMPARE(QImage(QStringLiteral(":/") + name), file);
-        }
-        QVERIFY(QImage(QStringLiteral(":/missing.xpm")).isNull());
-
         const QImage strip = QPixmap(folder + "/glyphs.xpm").toImage();
         for (const auto& [button, glyph] :
              {std::pair{Form1->ToolButton1, 0}, std::pair{Form1->ToolButton2, 2}}) {
