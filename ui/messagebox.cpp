@@ -207,6 +207,8 @@ void MessageBox::FitToText(QScreen* screen) {
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text_->setFixedSize(width, room.height() - chrome.height());
     } else {
+        // It all shows: no bar beside it, which Qt would keep for a rounding.
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         text_->setFixedSize(width, height);
     }
     const QSize size = sizeHint();

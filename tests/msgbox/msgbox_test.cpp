@@ -71,6 +71,8 @@ private slots:
                 "obrazek.bmp\". No such file or directory.",
             MessageIcon::Error, false);
         row("10,000 lines", Repeated("123", 10000, "\n"), MessageIcon::Error, false);
+        row("300 characters", Repeated("1234567890", 30), MessageIcon::Error, false);
+        row("1,500 characters in words", Repeated("abcd", 300, " "), MessageIcon::Error, false);
     }
     void textIsWholeAndBoxOnScreen() {
         QFETCH(QString, text);
@@ -93,6 +95,8 @@ private slots:
         auto* view = box.findChild<QPlainTextEdit*>();
         QVERIFY(view);
         QScrollBar* bar = view->verticalScrollBar();
+        // Only a text taller than the screen scrolls: one that fits shows no bar.
+        QCOMPARE(bar->isVisible(), text.count(QLatin1Char('\n')) > 1000);
         QVERIFY2(box.width() <= area.width() * 2 / 3 + (bar->isVisible() ? bar->width() : 0),
                  qPrintable(QString::number(box.width())));
 
@@ -125,10 +129,8 @@ private slots:
         QVERIFY(port.contains(view->cursorRect(start)));
         QTextCursor end(view->document());
         end.movePosition(QTextCursor::End);
-        if (bar->maximum() > 0) {
-            QVERIFY(bar->isVisible());
+        if (bar->isVisible())
             bar->setValue(bar->maximum());
-        }
         QVERIFY2(port.contains(view->cursorRect(end)),
                  qPrintable(QString("the end at y %1, the view %2 high")
                                 .arg(view->cursorRect(end).bottom())
