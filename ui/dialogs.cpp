@@ -3,6 +3,8 @@
 #include "ui/messagebox.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -33,7 +35,30 @@ namespace ui {
 
 // ---- ModalForm
 
+namespace {
+
+// Screen readers are told the dialog is modal while it runs modally: Qt's
+// own dialog face says nothing of it.
+class AccessibleModalForm : public QAccessibleWidget {
+public:
+    explicit AccessibleModalForm(QWidget* w) : QAccessibleWidget(w, QAccessible::Dialog) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = widget()->isModal();
+        return s;
+    }
+};
+
+QAccessibleInterface* AccessibleModalFormFace(const QString&, QObject* object) {
+    auto* form = dynamic_cast<ModalForm*>(object);
+    return form ? new AccessibleModalForm(form) : nullptr;
+}
+
+} // namespace
+
 ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
+    static const bool accessible = (QAccessible::installFactory(&AccessibleModalFormFace), true);
+    (void)accessible;
     // A dialog with the boxes of any window, minimise and maximise included.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -47,6 +72,10 @@ int ModalForm::exec() {
     // for good, Qt would centre it over the parent instead of keeping its place.
     modal.Attach(this);
     const int result = QDialog::exec();
+    // The application ending stops the loop without closing the window,
+    // which would stay up over a program that is going away.
+    if (isVisible())
+        hide();
     return result == mrNone ? mrCancel : result;
 }
 

@@ -12,13 +12,15 @@
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "tests/support/windows.h"
-#include "vcl/stdctrls.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -103,7 +105,7 @@ void FailIfLate(const char* what) {
 // server took it) is taken in, and what the showing left to paint in the
 // main window is painted before the click, as it is long before a user's.
 void Answer(const PaintWatch& dialogPaint, PaintWatch& imagePaint, QElapsedTimer& clock) {
-    QWidget* dialog = Form2->Window();
+    QWidget* dialog = Form2;
     const QWindow* handle = dialog->windowHandle();
     if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog || !handle ||
         !handle->isExposed() || dialogPaint.region.isEmpty()) {
@@ -113,12 +115,12 @@ void Answer(const PaintWatch& dialogPaint, PaintWatch& imagePaint, QElapsedTimer
     }
     WaitForServer();
     QCoreApplication::processEvents();
-    static_cast<QComboBox*>(Form2->ComboBox1->Handle())->setCurrentIndex(1);
-    Form2->Edit1->SetText(std::to_string(kWidth));
-    Form2->Edit2->SetText(std::to_string(kHeight));
+    Form2->ComboBox1->setCurrentIndex(1);
+    Form2->Edit1->setText(QString::number(kWidth));
+    Form2->Edit2->setText(QString::number(kHeight));
     // The press shows the button down while the user holds it; the stamp
     // starts at the release.
-    QWidget* ok = Form2->Button1->Handle();
+    QWidget* ok = Form2->Button1;
     QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(9, 7));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     WaitForServer();
@@ -157,22 +159,22 @@ double Repaint(QWidget* w, const QRegion& region) {
 // One process at the scale its environment gives: prints
 // "OK_TO_SCREEN_US PIXELS OUTLINE_US BOX_US", medians over its stamps.
 int Child(int argc, char* argv[]) {
-    vcl::Runtime runtime(argc, argv);
+    ui::Application app(argc, argv);
     support::CreateProgramWindows();
-    Form1->Show();
-    if (!QTest::qWaitForWindowExposed(Form1->Window())) {
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1)) {
         std::fprintf(stderr, "repaint_bench: the main window did not come up\n");
         return 1;
     }
-    QWidget* image = Form1->Image1->Handle();
+    QWidget* image = Form1->Image1;
     PaintWatch dialogPaint, imagePaint;
-    Form2->Handle()->installEventFilter(&dialogPaint);
+    Form2->installEventFilter(&dialogPaint);
     image->installEventFilter(&imagePaint);
     std::vector<double> ok, outline, box;
     qint64 pixels = 0;
     for (int i = 0; i < kStamps; ++i) {
         // Each stamp changes its pixels: the pen's colour alternates.
-        Form1->Image1->Canvas()->Pen()->SetColor(i % 2 ? vcl::clRed : vcl::clBlack);
+        Form1->Image1->Canvas()->SetPenColor(i % 2 ? Qt::red : Qt::black);
         ok.push_back(Stamp(dialogPaint, imagePaint, image));
         pixels = Area(imagePaint.region);
         const QRegion changed = imagePaint.region;

@@ -5,8 +5,8 @@ usage: check_layers.py ROOT
 
 ROOT holds CONTRIBUTING.md and the folders its table names. Each table row
 with a layer number is checked: every C++ file under its folder may include
-- its own unit (Unit1.cpp: Unit1.h, and headers named Unit1... that the
-  build makes for it);
+- its own unit (Unit1.cpp: Unit1.h, and ui_Unit1.h, the header uic makes
+  from Unit1.ui);
 - what the row's "may include" cell names: `folder/` (any file in it),
   `folder/file.h` (that file), `header.h` (a library's header), Qt, the
   standard library, POSIX.
@@ -81,7 +81,11 @@ def kind_of(bracket, name, including):
 
 
 def stem(path):
-    return re.match(r"[A-Za-z0-9]+", os.path.basename(path)).group(0)
+    """The unit a file belongs to: Unit1 for Unit1.h, Unit1.cpp and uic's ui_Unit1.h."""
+    name = os.path.basename(path)
+    if name.startswith("ui_"):
+        name = name[len("ui_"):]
+    return re.match(r"[A-Za-z0-9]+", name).group(0)
 
 
 def allowed(layer, source, kind, target):

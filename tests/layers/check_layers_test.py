@@ -8,15 +8,18 @@ import check_layers  # noqa: E402
 
 WANTED = [
     "CONTRIBUTING.md: gdi/ may include app/, which is not below it",
-    "app/main.cpp:1: includes X11/Xlib.h (library); app/ may include `forms/`, `vcl/`",
-    "forms/Unit1.cpp:3: includes forms/Unit3.h; forms/ may include `vcl/`, `forms/Unit2.h` "
+    "app/main.cpp:1: includes X11/Xlib.h (library); app/ may include `forms/`, `ui/`",
+    "forms/Unit1.cpp:3: includes forms/Unit3.h; forms/ may include `ui/`, `forms/Unit2.h` "
     "(the dialog `Unit1` shows)",
-    "forms/Unit2.h:1: includes vector (the standard library); forms/ may include `vcl/`, "
+    # Another unit's uic header is not the unit's own.
+    "forms/Unit1.h:3: includes forms/ui_Unit2.h; forms/ may include `ui/`, `forms/Unit2.h` "
+    "(the dialog `Unit1` shows)",
+    "forms/Unit2.h:1: includes vector (the standard library); forms/ may include `ui/`, "
     "`forms/Unit2.h` (the dialog `Unit1` shows)",
-    "rtl/text.cpp:5: includes vcl/b.h; rtl/ may include `rtl/`, the standard library and POSIX",
+    "rtl/text.cpp:5: includes ui/b.h; rtl/ may include `rtl/`, the standard library and POSIX",
     "gdi/pixels.h:1: includes QImage (Qt); gdi/ may include `gdi/`, `app/`, the standard library",
     "gdi/pixels.h:3: includes stdint.h (POSIX); gdi/ may include `gdi/`, `app/`, the standard library",
-    "vcl/b.h:2: includes vcl/a.h, which comes back to it: vcl/a.h -> vcl/b.h -> vcl/a.h",
+    "ui/b.h:2: includes ui/a.h, which comes back to it: ui/a.h -> ui/b.h -> ui/a.h",
 ]
 
 found, files = check_layers.problems(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample"))

@@ -79,10 +79,31 @@ def shape_dialog(app):
     return None
 
 
+def error_box(app, text):
+    """The error box, an alert named by its caption whose text is a static
+    text in it."""
+    box = find(app, "alert", "razitko")
+    if box is None:
+        return "no alert named razitko"
+    shown = []
+    stack = list(box)
+    while stack:
+        node = stack.pop()
+        if node.getRoleName() == "label":
+            # The quoted part stands between directional isolates, which a
+            # screen reader does not speak.
+            shown.append(node.name.replace("\u2068", "").replace("\u2069", ""))
+        stack.extend(node)
+    if text not in shown:
+        return "the alert's texts are %r, not %r" % (shown, text)
+    return None
+
+
 EXPECTED = {
     # The keyboard moved one pixel right of the picture's centre.
     "main": lambda app: main_window(app, "434, 275"),
     "dialog": shape_dialog,
+    "error": lambda app: error_box(app, "'12a' is not a valid integer value."),
 }
 
 

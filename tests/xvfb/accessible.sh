@@ -2,10 +2,12 @@
 # What a screen reader sees, read through AT-SPI from a private session bus:
 # - the main window is a frame named Form1; its drawing area is a focusable canvas,
 #   named "Obrázek", holds the keys and tells the keyboard's place in its
-#   description; the status bar is a status bar whose name is its panel's
-#   text; the tool buttons are named "Novy" and "Uložit";
+#   description; the status bar is a status bar whose name is its message;
+#   the tool buttons are named "Novy" and "Uložit";
 # - the shape dialog is a modal dialog named Form2, whose two fields are
-#   named "DX" and "DY" while their labels stay tied to no field.
+#   named "DX" and "DY" while their labels stay tied to no field;
+# - the error box for a DX of "12a" is an alert named razitko whose static
+#   text is the message.
 # usage: accessible.sh PROGRAM (it runs itself again under its own bus)
 set -euo pipefail
 exe=$1
@@ -37,7 +39,13 @@ $check dialog "$exe" || fail "the shape dialog's tree"
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape
 [ -n "$(window Form2)" ] || fail "Esc closed the dialog"
-xdotool key shift+Tab Return # from the list back to Cancel
+rectangle_by_keys 12a 40 # from the list, where the focus still is
 gone Form2
+box=$(window razitko)
+[ -n "$box" ] || fail "no error box captioned razitko"
+$check error "$exe" || fail "the error box's tree"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+gone razitko
 konec
-echo "ok: frame, drawing area, status bar, tool buttons, modal dialog and its fields as a screen reader sees them"
+echo "ok: frame, drawing area, status bar, tool buttons, modal dialog, its fields and the error alert as a screen reader sees them"

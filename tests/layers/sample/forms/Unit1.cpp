@@ -1,5 +1,5 @@
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
-#include "Unit1_layout.h"
-#include "vcl/a.h"
+#include "ui_Unit1.h"
+#include "ui/a.h"

@@ -2,4 +2,4 @@
 #include <unistd.h>
 #include <sys/stat.h>
 #include <cstdio>
-  #  include "vcl/b.h"
+  #  include "ui/b.h"

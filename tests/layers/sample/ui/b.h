@@ -1,3 +1,3 @@
 // comment
-#include "vcl/a.h"
+#include "ui/a.h"
 #include "rtl/text.h"

@@ -1,3 +1,3 @@
-#include "vcl/b.h"
+#include "ui/b.h"
 #include <QWidget>
 #include <qdrawutil.h>
