@@ -9,7 +9,7 @@
 
 class QMenu;
 
-class TForm1 : public QMainWindow, public Ui::TForm1 {
+class TForm1 : public QMainWindow, public Ui::Form1 {
 public:
     // Made in the constructor: Qt Designer holds neither a context menu of
     // its own nor a dialog that is not a window of the form.

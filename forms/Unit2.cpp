@@ -4,7 +4,7 @@ using namespace ui;
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2(QWidget* parent) : ModalForm(parent), Ui::TForm2() {
+TForm2::TForm2(QWidget* parent) : ModalForm(parent), Ui::Form2() {
     move(277, 129);
     // Its size comes from the layout as its widgets are made, within the
     // first showing: marked as given, Qt does not then shrink it to them.

@@ -4,7 +4,7 @@
 #include "ui/dialogs.h"
 #include "ui_Unit2.h"
 
-class TForm2 : public ui::ModalForm, public Ui::TForm2 {
+class TForm2 : public ui::ModalForm, public Ui::Form2 {
 public:
     void Button1Click();
 
