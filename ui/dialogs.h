@@ -41,6 +41,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void BindButton(QAbstractButton* button, int result, std::function<void()> onClick);
@@ -52,6 +53,12 @@ private:
 // than the screen's free area. Settled once the window is up and its frame
 // known; Qt places a window anywhere it is told, partly off the screen too.
 void KeepOnScreen(QWidget* window);
+
+// Where the window, its frame included, may lie: the free area of the screen
+// at `at`. At a fractional scale Qt rounds a window's place, size and frame
+// each to whole units: there a unit is left at the top and left edges, and
+// two at the right and bottom, so that no screen pixel of it falls outside.
+QRect FreeArea(const QWidget* window, const QPoint& at);
 
 // Sets the widget's font to `pixels` high (a .ui file gives fonts in points),
 // in its family or, where the desktop lacks it, in the desktop's own.

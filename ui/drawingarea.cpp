@@ -2,6 +2,7 @@
 
 #include "gdi/bmp.h"
 #include "rtl/files.h"
+#include "ui/dialogs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -33,7 +34,9 @@ struct DrawingArea::Grid {
 
     // The whole number of screen pixels below a scale.
     static int Below(qreal ratio) { return std::max(qFloor(ratio + kSlack), 1); }
-    static bool Whole(qreal ratio) { return std::abs(ratio - qRound(ratio)) < kSlack; }
+    // The width of each of the keyboard marker's two rings: a picture pixel,
+    // and never thinner than the desktop's scale, rounded.
+    int MarkerWidth() const { return std::max(scale, qRound(ratio)); }
 
     // The picture pixel under an exact point of the area: the screen pixel
     // under it, then the picture pixel that screen pixel belongs to.
@@ -62,10 +65,68 @@ struct DrawingArea::Grid {
 namespace {
 
 // Screen readers see a canvas, a picture the user draws on, rather than a
-// blank filler.
+// blank filler. Its description, the keyboard's place "X, Y", is also its
+// text, so that a move can be told as a text insertion: Qt 6.4 tells a
+// change of description or name with the object instead of the new text,
+// which Orca cannot speak, while an insertion carries its text. Orca speaks
+// an insertion after a plain arrow only when the inserted text is the
+// object's selection: the read-only place is selected whole, as a read-only
+// field's text is when it has the keys.
+class CanvasFace : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit CanvasFace(QWidget* area) : QAccessibleWidget(area, QAccessible::Canvas) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        const QString place = Place();
+        const int start = std::clamp(startOffset, 0, int(place.size()));
+        return place.mid(start, std::clamp(endOffset, start, int(place.size())) - start);
+    }
+    int characterCount() const override { return int(Place().size()); }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const bool whole = selectionIndex == 0 && selectionCount() == 1;
+        *startOffset = whole ? 0 : -1;
+        *endOffset = whole ? characterCount() : -1;
+    }
+    int cursorPosition() const override { return characterCount(); }
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+    // No place on the screen: the text is read, not shown.
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // The place is moved by the arrows, never by a selection or a caret.
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+
+private:
+    QString Place() const { return widget()->accessibleDescription(); }
+};
+
 QAccessibleInterface* AccessibleFace(const QString&, QObject* object) {
     auto* area = dynamic_cast<DrawingArea*>(object);
-    return area ? new QAccessibleWidget(area, QAccessible::Canvas) : nullptr;
+    return area ? new CanvasFace(area) : nullptr;
+}
+
+// Tells a screen reader the keyboard's new place: the whole text again, put
+// in as one insertion (a removal first would be spoken as a selection
+// deleted).
+void AnnouncePlace(DrawingArea* area) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextInsertEvent event(area, 0, area->accessibleDescription());
+    QAccessible::updateAccessibility(&event);
 }
 
 // The longest a save waits on a pipe or a device that takes its bytes
@@ -152,10 +213,86 @@ QPoint DrawingArea::ClientToScreen(const QPoint& pixel) const {
     return mapToGlobal(ScreenGrid().AreaAt(pixel)).toPoint();
 }
 
-// Qt rounds an event's position in the area to a whole unit; the pointer's
-// exact place on the screen is what says which picture pixel it is over.
-QPoint DrawingArea::PictureAt(const QMouseEvent* e) const {
-    return ScreenGrid().PictureAt(e->globalPosition() - mapToGlobal(QPointF(0, 0)));
+// The exact point of a mouse event sent to `receiver`, in the area's units:
+// what says which screen pixel, and so which picture pixel, the pointer is
+// over. Qt rounds the event's position to a whole unit; at a fractional
+// scale it rounds the point on the screen and the window's place there too,
+// but not the point in the window, which the event holds. Some events of
+// the window system hold none (Qt 6.4 gives one that crosses into the area
+// from another widget a point of -1, -1, and the exact point on the screen):
+// for those the window's place, once the events before have told it to the
+// screen pixel, is taken from the point on the screen. An event made by a
+// program holds the receiver's point for the window's: then the point on
+// the screen is taken, exact enough for whole units.
+QPointF DrawingArea::PointOf(const QMouseEvent* e, const QWidget* receiver) {
+    const QPointF offset(mapTo(window(), QPoint(0, 0)));
+    const qreal ratio = devicePixelRatioF();
+    const QPointF shift =
+        e->scenePosition() - QPointF(receiver->mapTo(window(), QPoint(0, 0))) - e->position();
+    if (std::abs(shift.x()) <= 1 && std::abs(shift.y()) <= 1) {
+        if (e->spontaneous()) {
+            // The screen pixel under the pointer lies within half a unit of
+            // the rounded point on the screen; the window's place is that
+            // less the screen pixels before the pointer in the window.
+            const QPointF inWindow = e->scenePosition() * ratio;
+            const QPointF onScreen = e->globalPosition() * ratio;
+            const QPoint before(qRound(inWindow.x()), qRound(inWindow.y()));
+            QPoint from = QPoint(qCeil(onScreen.x() - ratio / 2 - Grid::kSlack),
+                                 qCeil(onScreen.y() - ratio / 2 - Grid::kSlack)) -
+                          before;
+            QPoint to = QPoint(qFloor(onScreen.x() + ratio / 2 + Grid::kSlack),
+                               qFloor(onScreen.y() + ratio / 2 + Grid::kSlack)) -
+                        before;
+            if (windowKnown_) {
+                const QPoint narrowedFrom(std::max(from.x(), windowFrom_.x()),
+                                          std::max(from.y(), windowFrom_.y()));
+                const QPoint narrowedTo(std::min(to.x(), windowTo_.x()),
+                                        std::min(to.y(), windowTo_.y()));
+                // None left: the window has moved since.
+                if (narrowedFrom.x() <= narrowedTo.x() && narrowedFrom.y() <= narrowedTo.y()) {
+                    from = narrowedFrom;
+                    to = narrowedTo;
+                }
+            }
+            windowFrom_ = from;
+            windowTo_ = to;
+            windowKnown_ = true;
+        }
+        return e->scenePosition() - offset;
+    }
+    if (e->spontaneous() && windowKnown_ && windowFrom_ == windowTo_)
+        return (e->globalPosition() * ratio - QPointF(windowFrom_)) / ratio - offset;
+    return e->globalPosition() - mapToGlobal(QPointF(0, 0));
+}
+
+// Whether the screen pixel under `at` takes the area's presses: the
+// picture's screen pixels from the area's first whole one on (the last ones
+// may be cut short), and beyond the picture the area's whole screen pixels
+// past the unit that holds the picture's last one. Qt gives a press to the
+// widget under the point rounded to whole units, which at a fractional scale
+// may be a neighbour for the picture's last screen pixel; and where the
+// picture ends inside a unit, the rest of that unit is a sliver beside it,
+// not a place to stamp at.
+bool DrawingArea::Covers(const QPointF& at) const {
+    const Grid grid = ScreenGrid();
+    const QPointF device = at * grid.ratio + grid.offset;
+    const QPointF end = QPointF(width(), height()) * grid.ratio + grid.offset;
+    const QPoint pictureEnd =
+        grid.origin + QPoint(PictureSize().width(), PictureSize().height()) * grid.scale;
+    const auto inside = [&grid](int pixel, int first, qreal offset, qreal past, int shownPast) {
+        if (pixel < first)
+            return false;
+        if (pixel < shownPast)
+            return pixel < past - Grid::kSlack;
+        const qreal unitPast =
+            (qFloor((shownPast - 1 - offset) / grid.ratio + Grid::kSlack) + 1) * grid.ratio +
+            offset;
+        return pixel >= unitPast - Grid::kSlack && pixel + 1 <= past + Grid::kSlack;
+    };
+    return inside(qFloor(device.x() + Grid::kSlack), grid.origin.x(), grid.offset.x(), end.x(),
+                  pictureEnd.x()) &&
+           inside(qFloor(device.y() + Grid::kSlack), grid.origin.y(), grid.offset.y(), end.y(),
+                  pictureEnd.y());
 }
 
 void DrawingArea::UpdatePixels(const gdi::Changes& changes) {
@@ -186,66 +323,153 @@ QSize DrawingArea::SizeAt(qreal ratio, int k, const QSize& picture) const {
     return {units(offset.x(), picture.width()), units(offset.y(), picture.height())};
 }
 
-// At a fractional scale the area laid out for the picture would show it at
-// the whole number below, beside a band of the window's colour. On the first
-// showing the area takes the picture's size at a whole number of screen
-// pixels instead: the scale rounded up, or the largest below it with which
-// the window still fits the screen. Later sizes are the user's.
+namespace {
+
+bool Fits(const QSize& outer, const QRect& room) {
+    return outer.width() <= room.width() && outer.height() <= room.height();
+}
+
+QSize FrameOf(const QWidget* top) {
+    return top->frameGeometry().size() - top->size();
+}
+
+// At a scale of 1.5 and more Qt asks the desktop to size a window in steps of
+// its unit's screen pixels, rounded, counted from the window's base size: a
+// desktop that keeps to them would take a screen pixel off a size between two
+// steps, and a picture row or column with it. The base, a few units, on the
+// same step as `units` at the scale.
+int StepBase(int units, qreal ratio) {
+    const int step = qRound(ratio);
+    for (int base = 1; step > 1 && base <= 2 * step; ++base)
+        if (qRound(base * ratio) % step == qRound(units * ratio) % step)
+            return base;
+    return 0;
+}
+
+} // namespace
+
+// On the first showing the area takes the picture's size at a whole number
+// of screen pixels for each picture pixel: the desktop's scale (rounded up
+// where it is a fraction, which would show the picture at the whole number
+// below beside a band of the window's colour), or the largest below it with
+// which the window, frame included, fits the screen's free area; 1 where
+// none does. Later sizes are the user's.
 void DrawingArea::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (scaleChosen_)
         return;
     scaleChosen_ = true;
+    if (PictureSize().isEmpty())
+        return;
+    window()->installEventFilter(this);
+    // The window's own moves too: the area's last screen pixel may be under
+    // no widget by Qt's rounding.
+    window()->setMouseTracking(true);
+    FitScale(qCeil(devicePixelRatioF() - Grid::kSlack));
+}
+
+// The largest whole number from `from` down to 1 at which the window fits;
+// the area takes the picture's size at it.
+void DrawingArea::FitScale(int from) {
     const qreal ratio = devicePixelRatioF();
     const QSize picture = PictureSize();
-    if (Grid::Whole(ratio) || picture.isEmpty())
-        return;
     QWidget* top = window();
-    const QRect room = top->screen()->availableGeometry();
-    const QSize frame = top->frameGeometry().size() - top->size();
+    const QRect room = FreeArea(top, top->pos());
+    frame_ = FrameOf(top);
     QSize area;
-    int k = qCeil(ratio - Grid::kSlack);
-    for (; k >= 1; --k) {
+    int k = std::max(from, 1);
+    for (;; --k) {
         area = SizeAt(ratio, k, picture);
-        const QSize whole = top->size() + (area - size()) + frame;
-        if (whole.width() <= room.width() && whole.height() <= room.height())
+        if (k == 1 || Fits(top->size() + (area - size()) + frame_, room))
             break;
     }
-    if (k < 1)
-        area = SizeAt(ratio, k = 1, picture);
     scale_ = k;
     scaleRatio_ = ratio;
-    top->resize(top->size() + (area - size()));
+    const QSize whole = top->size() + (area - size());
+    top->setBaseSize(StepBase(whole.width(), ratio), StepBase(whole.height(), ratio));
+    if (whole != top->size())
+        top->resize(whole);
+}
+
+// A window is shown before the desktop frames it: once Qt knows the frame
+// (by the time the window has moved or become active; a frame narrower than
+// the window is none yet), a window that no longer fits takes a smaller scale.
+bool DrawingArea::eventFilter(QObject* watched, QEvent* e) {
+    QWidget* top = window();
+    const QEvent::Type type = e->type();
+    if (watched == top &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
+        scale_ > 1 && top->frameGeometry().contains(top->geometry()) && FrameOf(top) != frame_ &&
+        qFuzzyCompare(devicePixelRatioF(), scaleRatio_)) {
+        frame_ = FrameOf(top);
+        if (!Fits(top->size() + frame_, FreeArea(top, top->pos())))
+            FitScale(scale_ - 1);
+    }
+    if (watched == top && type == QEvent::Move)
+        windowKnown_ = false;
+    // A press, or a move with no button held, that Qt gave the window (no
+    // widget took it) over one of the area's screen pixels is the area's.
+    if (watched == top && (type == QEvent::MouseButtonPress ||
+                           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPointF at = PointOf(m, top);
+        if ((type != QEvent::MouseMove || m->buttons() == Qt::NoButton) && Covers(at)) {
+            if (type == QEvent::MouseMove) {
+                Move(m, at);
+            } else {
+                if (focusPolicy() & Qt::ClickFocus)
+                    setFocus(Qt::MouseFocusReason);
+                Press(m, at);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent* e) {
-    Press(e);
+    Press(e, PointOf(e, this));
 }
 
 void DrawingArea::mouseDoubleClickEvent(QMouseEvent* e) {
-    Press(e);
+    Press(e, PointOf(e, this));
 }
 
-void DrawingArea::Press(QMouseEvent* e) {
+void DrawingArea::mouseMoveEvent(QMouseEvent* e) {
+    Move(e, PointOf(e, this));
+}
+
+// A press at `at`, a point of the area; one over a neighbour's screen pixel
+// goes on to the area's parent.
+void DrawingArea::Press(QMouseEvent* e, const QPointF& at) {
+    if (!Covers(at)) {
+        e->ignore();
+        return;
+    }
     const Qt::MouseButton b = e->button();
     if (b == Qt::LeftButton || b == Qt::RightButton || b == Qt::MiddleButton) {
-        const QPoint at = PictureAt(e);
-        emit MouseDown(b, e->modifiers(), at.x(), at.y());
+        const QPoint pixel = ScreenGrid().PictureAt(at);
+        emit MouseDown(b, e->modifiers(), pixel.x(), pixel.y());
     }
     e->accept();
 }
 
-void DrawingArea::mouseMoveEvent(QMouseEvent* e) {
+// A move to `at`; a drag that began on the area is the area's wherever it goes.
+void DrawingArea::Move(QMouseEvent* e, const QPointF& at) {
+    if (e->buttons() == Qt::NoButton && !Covers(at)) {
+        e->ignore();
+        return;
+    }
     e->accept();
     // Qt repeats the pointer's place when windows come and go; that is no
     // move, and must not take the keyboard's place away.
     if (marked_ && e->globalPosition() == pointerAt_)
         return;
     pointerAt_ = e->globalPosition();
-    const QPoint at = PictureAt(e);
-    SetKeyPoint(at);
+    const QPoint pixel = ScreenGrid().PictureAt(at);
+    SetKeyPoint(pixel);
     ShowMarker(false);
-    emit MouseMove(e->modifiers(), at.x(), at.y());
+    emit MouseMove(e->modifiers(), pixel.x(), pixel.y());
 }
 
 // The arrows move the keyboard's place over the picture, reported as a
@@ -293,6 +517,8 @@ void DrawingArea::keyPressEvent(QKeyEvent* e) {
     const QPoint to = Inside(KeyPoint() + by);
     SetKeyPoint(to);
     ShowMarker(true);
+    // Also at the picture's edge, where the place stays: the user hears so.
+    AnnouncePlace(this);
     e->accept();
     emit MouseMove(mods, to.x(), to.y());
 }
@@ -329,11 +555,13 @@ void DrawingArea::paintEvent(QPaintEvent* e) {
     painter.setClipping(false);
     // The keyboard's place: a black ring round the pixel inside a white one,
     // so that one of them shows on any colour, each as wide as a picture
-    // pixel. Drawn on the screen only; the picture never holds it.
+    // pixel and at least the desktop's scale. Drawn on the screen only; the
+    // picture never holds it.
     if (marked_) {
         const QRect pixel(key_ * k, QSize(k, k));
-        Ring(painter, pixel.adjusted(-k, -k, k, k), k, Qt::black);
-        Ring(painter, pixel.adjusted(-2 * k, -2 * k, 2 * k, 2 * k), k, Qt::white);
+        const int w = grid.MarkerWidth();
+        Ring(painter, pixel.adjusted(-w, -w, w, w), w, Qt::black);
+        Ring(painter, pixel.adjusted(-2 * w, -2 * w, 2 * w, 2 * w), w, Qt::white);
     }
 }
 
@@ -369,9 +597,11 @@ void DrawingArea::ShowMarker(bool on) {
     UpdateMarker();
 }
 
-// The marker reaches two picture pixels beyond its own.
+// The marker reaches its two rings' width beyond its own pixel.
 void DrawingArea::UpdateMarker() {
-    update(ScreenGrid().AreaCovering(QRect(key_ - QPoint(2, 2), QSize(5, 5))));
+    const Grid grid = ScreenGrid();
+    const int reach = (2 * grid.MarkerWidth() + grid.scale - 1) / grid.scale; // picture pixels
+    update(grid.AreaCovering(QRect(key_ - QPoint(reach, reach), QSize(1, 1) * (2 * reach + 1))));
 }
 
 // A press of the button at the keyboard's place, as a click there makes it.

@@ -48,6 +48,10 @@ protected:
     // repaints nothing (Qt would repaint it all each time a dialog comes and goes).
     void focusInEvent(QFocusEvent*) override {}
     void focusOutEvent(QFocusEvent*) override {}
+    // The window's own events: its frame, once the desktop tells it, may
+    // leave it too large for the screen at the scale chosen; Qt may give it
+    // presses over the area's last screen pixels.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Grid;
@@ -55,14 +59,17 @@ private:
     int Scale(qreal ratio) const;
     QSize PictureSize() const;
     QSize SizeAt(qreal ratio, int k, const QSize& picture) const;
-    QPoint PictureAt(const QMouseEvent* e) const;
+    void FitScale(int from);
+    QPointF PointOf(const QMouseEvent* e, const QWidget* receiver);
+    bool Covers(const QPointF& at) const;
     QPoint Inside(const QPoint& p) const;
     QPoint KeyPoint();
     void SetKeyPoint(const QPoint& p);
     void ShowMarker(bool on);
     void UpdateMarker();
     void UpdatePixels(const gdi::Changes& changes);
-    void Press(QMouseEvent* e);
+    void Press(QMouseEvent* e, const QPointF& at);
+    void Move(QMouseEvent* e, const QPointF& at);
     void Click(Qt::MouseButton button, Qt::KeyboardModifiers mods);
 
     std::unique_ptr<gdi::Surface> picture_;
@@ -74,6 +81,11 @@ private:
     bool scaleChosen_ = false;
     int scale_ = 0;          // screen pixels for each picture pixel, once chosen
     qreal scaleRatio_ = 0.0; // the desktop's scale it was chosen for
+    QSize frame_;            // the window's frame it was chosen with
+    // The window's place on the screen in screen pixels, as far as the
+    // events have told it: on each axis, the first and last it may be.
+    QPoint windowFrom_, windowTo_;
+    bool windowKnown_ = false;
 };
 
 } // namespace ui

@@ -472,6 +472,52 @@ private slots:
         QCOMPARE(found, next);
     }
 
+    // Closed with a click on one of its buttons, the dialog opened again
+    // from the keyboard (Enter on the picture) shows the focus on that
+    // button at once, as it shows once Tab has gone round to it, and not as
+    // the button looks without the focus.
+    void focusShowsWhenOpenedByKeysAfterAClick_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Ok") << "Button1";
+        QTest::newRow("Cancel") << "Button2";
+    }
+    void focusShowsWhenOpenedByKeysAfterAClick() {
+        QFETCH(QString, button);
+        Open([&] {
+            Pick(1);
+            Fill(Form2->Edit1, "9");
+            Fill(Form2->Edit2, "3");
+            ClickButton(Form2->findChild<QPushButton*>(button));
+        });
+        QString focus;
+        QImage opened, tabbedRound, tabbedAway;
+        const auto focusedButton = [] {
+            return qobject_cast<QPushButton*>(QApplication::focusWidget());
+        };
+        const Seen seen = WhileOpen(
+            [] {
+                Form1->Image1->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(Form1->Image1, Qt::Key_Return);
+            },
+            [&] {
+                focus = Focused();
+                QPushButton* focused = focusedButton();
+                QVERIFY(focused);
+                opened = focused->grab().toImage();
+                for (int i = 0; i < 5; ++i) // the whole tab order, back to the button
+                    Key(Qt::Key_Tab);
+                QCOMPARE(focusedButton(), focused);
+                tabbedRound = focused->grab().toImage();
+                Key(Qt::Key_Tab);
+                tabbedAway = focused->grab().toImage();
+                ClickButton(Form2->Button2);
+            });
+        QCOMPARE(seen.dialogs, 1);
+        QCOMPARE(focus, button);
+        QVERIFY(opened == tabbedRound);
+        QVERIFY(tabbedRound != tabbedAway);
+    }
+
     void valuesPlaceAndSizeCarryOver() {
         // Pick Čára, 100 and 40, Ok: the next opening shows them, with the
         // focus on Ok, and Enter closes it at once.

@@ -161,3 +161,52 @@ konec() {
     xdotool key k
     expect_exit_0
 }
+
+# Ends the X server start_xvfb started (and whatever ran on it), so that
+# another one may be started.
+stop_xvfb() {
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true
+    xpid=""
+}
+
+# Starts Debian's openbox on the X server, with its own settings as
+# installed, and waits until it manages the screen: the windows then get
+# frames, are placed and given the keyboard by a real window manager. It
+# ends with the X server.
+start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    retry window_manager_up || fail "openbox did not start"
+}
+window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
+# "LEFT RIGHT TOP BOTTOM" of the frame the window manager put round window
+# $1; fails while it has none.
+frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p' | grep .
+}
+
+# Starts weston on the X server, its output a window of the server's size
+# ($1, WIDTHxHEIGHT) on a black desktop with no panel or animation, and
+# waits until it takes clients: sets $WAYLAND_DISPLAY, $XDG_RUNTIME_DIR and
+# $weston_pid. weston_stop ends it; it must go before its X server, without
+# which it would spin.
+weston_start() {
+    export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=razitko-test
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'background-color=0xff000000' \
+        'panel-position=none' 'locking=false' 'animation=none' 'close-animation=none' \
+        'startup-animation=none' 'focus-animation=none' >"$work/weston.ini"
+    weston --backend=x11-backend.so --use-pixman --width="${1%x*}" --height="${1#*x}" \
+        --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --log="$work/weston.log" &
+    weston_pid=$!
+    retry test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
+        fail "weston did not start: $(tail -3 "$work/weston.log")"
+    retry weston_output >/dev/null || fail "weston showed no output window"
+    xdotool windowfocus --sync "$(weston_output)" # the keyboard goes to weston
+}
+weston_output() { xdotool search --onlyvisible --class "^Weston Compositor\$" 2>/dev/null | head -1 | grep .; }
+weston_stop() {
+    [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null || true
+    weston_pid=""
+}

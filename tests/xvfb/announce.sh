@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# What a screen reader hears while the arrows move the keyboard's place,
+# read through AT-SPI from a private session bus: each press is told as a
+# text insertion on the drawing area that carries the new place "X, Y" as
+# its text (by one pixel, by ten with Ctrl, and again at the picture's edge
+# where the place stays), and the area's description still tells the place
+# afterwards. See announce.py.
+# usage: announce.sh PROGRAM (it runs itself again under its own bus)
+set -euo pipefail
+exe=$1
+if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
+    RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+own_bus=$DBUS_SESSION_BUS_ADDRESS
+. "$(dirname "$0")/lib.sh"
+# The accessibility bus is found through this script's own session bus,
+# which lib.sh turns off for the other scripts.
+export DBUS_SESSION_BUS_ADDRESS=$own_bus
+python=${PYTHON3:-python3}
+check="$python $(cd "$(dirname "$0")" && pwd)/announce.py"
+start_xvfb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The accessibility bus up before the program looks for it.
+"$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||
+    fail "no accessibility bus"
+
+cd "$work"
+# Listening before the program starts: Qt asks which events are listened to
+# when it joins the bus; of a later listener it hears by a signal, at no time
+# this script could wait for.
+$check listen "$exe" >"$work/heard" &
+listener=$!
+retry grep -q '^listening$' "$work/heard" || fail "the listener did not start"
+xdotool mousemove 0 0 # not over the drawing area: the keyboard starts at the centre
+start_program
+xdotool windowfocus --sync "$win"
+# shellcheck disable=SC2046 # one key name a word
+xdotool key $($check keys)
+listened=0
+wait "$listener" || listened=$?
+cat "$work/heard"
+[ "$listened" = 0 ] || fail "the moves were not announced as expected"
+konec
+echo "ok: each arrow announced the new place as text; the description tells it too"
