@@ -4,7 +4,6 @@
 #include "rtl/sysutils.h"
 #include "ui/application.h"
 #include "ui/contextmenu.h"
-#include "ui/messagebox.h"
 #include "ui/pixelart.h"
 
 #include <QCloseEvent>

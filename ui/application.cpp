@@ -102,6 +102,10 @@ void Application::HandleException() {
     ShowMessageBox(Title(), ExceptionText(message), MessageIcon::Error, quoted);
 }
 
+void ShowMessage(const QString& Msg) {
+    ShowMessageBox(Application::Title(), Msg.toStdString(), MessageIcon::None);
+}
+
 void CallHandler(const std::function<void()>& handler) noexcept {
     try {
         handler();

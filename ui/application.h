@@ -31,6 +31,10 @@ public:
     static void HandleException();
 };
 
+// A box with the text and one OK button, captioned with the application's
+// title, no icon.
+void ShowMessage(const QString& Msg);
+
 // Runs a handler outside any event (the main window's creation event): an
 // exception that leaves it is reported as one that leaves an event's handler.
 void CallHandler(const std::function<void()>& handler) noexcept;

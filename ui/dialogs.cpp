@@ -1,6 +1,6 @@
 #include "ui/dialogs.h"
 
-#include "ui/messagebox.h"
+#include "ui/modal.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,7 +1,5 @@
 #include "ui/messagebox.h"
 
-#include "ui/application.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -11,7 +9,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -93,36 +90,6 @@ QAccessibleInterface* AccessibleFace(const QString&, QObject* object) {
 }
 
 } // namespace
-
-QWidget* ModalRun::MainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w))
-            return w;
-    return nullptr;
-}
-
-ModalRun::ModalRun() : before_(QApplication::activeWindow()) {
-    // None active, or a hidden one still counted as active (a dialog that
-    // just closed): the fallback.
-    if (!before_ || !before_->isVisible())
-        before_ = MainWindow();
-}
-
-ModalRun::~ModalRun() {
-    if (before_ && before_->isVisible())
-        before_->activateWindow();
-}
-
-void ModalRun::Attach(QWidget* modal) const {
-    QWidget* over = before_ ? before_->window() : nullptr;
-    if (over == modal)
-        over = nullptr;
-    // The platform window exists from here on; Qt tells the desktop whose it
-    // is each time it maps it.
-    modal->winId();
-    if (QWindow* handle = modal->windowHandle())
-        handle->setTransientParent(over ? over->windowHandle() : nullptr);
-}
 
 MessageBox::MessageBox(const QString& caption, const std::string& text, MessageIcon icon,
                        const Quotes& quoted) {
@@ -249,10 +216,6 @@ void ShowMessageBox(const QString& caption, const std::string& text, MessageIcon
                     const Quotes& quoted) {
     MessageBox box(caption, text, icon, quoted);
     box.exec();
-}
-
-void ShowMessage(const QString& Msg) {
-    ShowMessageBox(Application::Title(), Msg.toStdString(), MessageIcon::None);
 }
 
 } // namespace ui

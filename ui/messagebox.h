@@ -4,9 +4,9 @@
 // shows any text whole as plain text and is an alert to screen readers.
 
 #include "rtl/sysutils.h"
+#include "ui/modal.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <string>
 
@@ -14,31 +14,6 @@ class QPlainTextEdit;
 class QScreen;
 
 namespace ui {
-
-// Modal windows run over the window the user was working in, which gets the
-// keyboard back when they close: without a window manager nobody else gives
-// it back, and the next dialog would open inactive.
-class ModalRun {
-public:
-    // The main window stands in when no window is active.
-    ModalRun();
-    ~ModalRun();
-    ModalRun(const ModalRun&) = delete;
-    ModalRun& operator=(const ModalRun&) = delete;
-
-    // The window the modal one runs over; null when there is none.
-    QWidget* Parent() const { return before_; }
-    // Makes the top-level window `modal` belong to that window: the desktop
-    // keeps it above that window and gives the two one task-bar entry.
-    // Called at each showing, before the window is mapped.
-    void Attach(QWidget* modal) const;
-
-    // The program's main window, once it exists.
-    static QWidget* MainWindow();
-
-private:
-    QPointer<QWidget> before_;
-};
 
 enum class MessageIcon { None, Error };
 
@@ -71,9 +46,5 @@ private:
 
 void ShowMessageBox(const QString& caption, const std::string& text, MessageIcon icon,
                     const Quotes& quoted = {});
-
-// A box with the text and one OK button, captioned with the application's
-// title, no icon.
-void ShowMessage(const QString& Msg);
 
 } // namespace ui
