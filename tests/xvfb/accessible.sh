@@ -16,15 +16,9 @@ if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
 fi
 own_bus=$DBUS_SESSION_BUS_ADDRESS
 . "$(dirname "$0")/lib.sh"
-# The accessibility bus is found through this script's own session bus,
-# which lib.sh turns off for the other scripts.
-export DBUS_SESSION_BUS_ADDRESS=$own_bus
 check="${PYTHON3:-python3} $(cd "$(dirname "$0")" && pwd)/accessible.py"
 start_xvfb
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# The accessibility bus up before the program looks for it.
-"${PYTHON3:-python3}" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||
-    fail "no accessibility bus"
+own_accessibility_bus "$own_bus"
 
 cd "$work"
 xdotool mousemove 0 0 # not over the drawing area: the keyboard starts at the centre

@@ -13,16 +13,10 @@ if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
 fi
 own_bus=$DBUS_SESSION_BUS_ADDRESS
 . "$(dirname "$0")/lib.sh"
-# The accessibility bus is found through this script's own session bus,
-# which lib.sh turns off for the other scripts.
-export DBUS_SESSION_BUS_ADDRESS=$own_bus
 python=${PYTHON3:-python3}
 check="$python $(cd "$(dirname "$0")" && pwd)/announce.py"
 start_xvfb
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# The accessibility bus up before the program looks for it.
-"$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||
-    fail "no accessibility bus"
+own_accessibility_bus "$own_bus"
 
 cd "$work"
 # Listening before the program starts: Qt asks which events are listened to

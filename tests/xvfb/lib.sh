@@ -40,6 +40,18 @@ own_home() {
         XDG_STATE_HOME="$home"
 }
 
+# For the scripts that run under a session bus of their own ($1): screen
+# readers' accessibility bus, started by that session bus with its socket in
+# this script's own runtime folder (else in the home's cache, where another
+# run's would take its place), up before the program looks for it.
+own_accessibility_bus() {
+    export DBUS_SESSION_BUS_ADDRESS=$1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    dbus-update-activation-environment XDG_RUNTIME_DIR
+    "${PYTHON3:-python3}" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||
+        fail "no accessibility bus"
+}
+
 # Xvfb picks a free display number itself and tells it through a pipe. It
 # does not reset when its last client leaves (-noreset): a program started
 # meanwhile would find no server. Its screen is black (-br): a window not

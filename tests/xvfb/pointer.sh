@@ -18,11 +18,9 @@ if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
 fi
 own_bus=$DBUS_SESSION_BUS_ADDRESS
 . "$(dirname "$0")/lib.sh"
-export DBUS_SESSION_BUS_ADDRESS=$own_bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 python=${PYTHON3:-python3}
 presses="$python -B $(cd "$(dirname "$0")" && pwd)/pointer.py" # -B: nothing written beside it
-"$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||
-    fail "no accessibility bus"
+own_accessibility_bus "$own_bus"
 
 own_home
 cd "$out"
