@@ -9,18 +9,7 @@ import time
 
 import pyatspi
 
-
-def find(node, role, name=None):
-    """The first node below `node` (itself included) with the role and name."""
-    if node is None:
-        return None
-    if node.getRoleName() == role and (name is None or node.name == name):
-        return node
-    for child in node:
-        found = find(child, role, name)
-        if found is not None:
-            return found
-    return None
+from onscreen import find
 
 
 def has(node, state):

@@ -11,14 +11,11 @@
 # usage: accessible.sh PROGRAM (it runs itself again under its own bus)
 set -euo pipefail
 exe=$1
-if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
-    RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-own_bus=$DBUS_SESSION_BUS_ADDRESS
+own_bus=yes
 . "$(dirname "$0")/lib.sh"
-check="${PYTHON3:-python3} $(cd "$(dirname "$0")" && pwd)/accessible.py"
+check="${PYTHON3:-python3} -B $(cd "$(dirname "$0")" && pwd)/accessible.py" # -B: nothing written beside it
 start_xvfb
-own_accessibility_bus "$own_bus"
+own_accessibility_bus
 
 cd "$work"
 xdotool mousemove 0 0 # not over the drawing area: the keyboard starts at the centre

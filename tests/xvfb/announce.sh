@@ -8,15 +8,12 @@
 # usage: announce.sh PROGRAM (it runs itself again under its own bus)
 set -euo pipefail
 exe=$1
-if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
-    RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-own_bus=$DBUS_SESSION_BUS_ADDRESS
+own_bus=yes
 . "$(dirname "$0")/lib.sh"
 python=${PYTHON3:-python3}
 check="$python $(cd "$(dirname "$0")" && pwd)/announce.py"
 start_xvfb
-own_accessibility_bus "$own_bus"
+own_accessibility_bus
 
 cd "$work"
 # Listening before the program starts: Qt asks which events are listened to

@@ -4,6 +4,13 @@
 # $DISPLAY, and, after start_program, $ppid. Every wait is for a condition,
 # checked every tenth of a second up to a limit.
 
+# A script that sets own_bus=yes before sourcing this runs again under a
+# session bus of its own (for screen readers' bus, own_accessibility_bus);
+# own_bus is then that bus's address.
+if [ "${own_bus:-}" = yes ]; then
+    [ -n "${RAZITKO_OWN_BUS:-}" ] || RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+    own_bus=$DBUS_SESSION_BUS_ADDRESS
+fi
 work=$(mktemp -d)
 # No session bus: what the program does must not depend on the desktop's
 # services, and with none running D-Bus would start one of its own that
@@ -40,12 +47,12 @@ own_home() {
         XDG_STATE_HOME="$home"
 }
 
-# For the scripts that run under a session bus of their own ($1): screen
+# For the scripts that run under a session bus of their own: screen
 # readers' accessibility bus, started by that session bus with its socket in
 # this script's own runtime folder (else in the home's cache, where another
 # run's would take its place), up before the program looks for it.
 own_accessibility_bus() {
-    export DBUS_SESSION_BUS_ADDRESS=$1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR="$work/runtime"
+    export DBUS_SESSION_BUS_ADDRESS=$own_bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     dbus-update-activation-environment XDG_RUNTIME_DIR
     "${PYTHON3:-python3}" -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' ||

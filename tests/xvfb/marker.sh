@@ -10,14 +10,11 @@
 # usage: marker.sh PROGRAM (it runs itself again under its own bus)
 set -euo pipefail
 exe=$1
-if [ -z "${RAZITKO_OWN_BUS:-}" ]; then
-    RAZITKO_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-own_bus=$DBUS_SESSION_BUS_ADDRESS
+own_bus=yes
 . "$(dirname "$0")/lib.sh"
 python=${PYTHON3:-python3}
 marker="$python -B $(cd "$(dirname "$0")" && pwd)/marker.py" # -B: nothing written beside it
-own_accessibility_bus "$own_bus"
+own_accessibility_bus
 
 own_home
 cd "$out"
