@@ -9,9 +9,15 @@
 #include <map>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <pthread.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -46,6 +52,7 @@ public:
             ::close(fd_);
     }
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
     // Closes now, for the callers that must know whether the close failed.
     int close() {
@@ -69,13 +76,52 @@ struct Target {
 };
 
 // In a sticky folder everyone may write to, such as /tmp, one user can plant a
-// name for another to trip over. The kernel refuses to follow such a link, or
-// to open such a pipe or file for creating, unless it belongs to the user or
-// to the folder's owner (protected_symlinks, _fifos, _regular). The save finds
-// its file itself, so it keeps the same rule whatever those settings are.
+// name for another to trip over. The kernel refuses to open such a pipe or
+// file for creating unless it belongs to the user or to the folder's owner
+// (protected_fifos, _regular). The save finds its file itself, so it keeps
+// the same rule whatever those settings are.
 bool plantedByAnotherUser(const struct stat& folder, const struct stat& entry) {
     const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
     return shared && entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
+
+bool trusted(uid_t uid) {
+    return uid == ::geteuid() || uid == 0;
+}
+
+// A group of the user's own, the one account systems make for each user
+// (user private groups): writing for it is the user's alone.
+bool privateGroup(gid_t gid) {
+    const uid_t uid = ::geteuid();
+    char buffer[16384];
+    passwd user{};
+    passwd* foundUser = nullptr;
+    group grp{};
+    group* foundGroup = nullptr;
+    if (::getpwuid_r(uid, &user, buffer, sizeof buffer / 2, &foundUser) != 0 || !foundUser ||
+        foundUser->pw_gid != gid ||
+        ::getgrgid_r(gid, &grp, buffer + sizeof buffer / 2, sizeof buffer / 2, &foundGroup) != 0 ||
+        !foundGroup || std::string(foundGroup->gr_name) != foundUser->pw_name)
+        return false;
+    for (char** member = foundGroup->gr_mem; *member; ++member)
+        if (std::string(*member) != foundUser->pw_name)
+            return false;
+    return true;
+}
+
+// A link is followed only where no other user could have placed or changed
+// it: the user's or root's, in a folder of the user's or root's that no one
+// else may write to, or that is sticky, so no one else may replace the link.
+// The kernel's protected_symlinks trusts the folder's owner and any folder
+// without the sticky bit, which lets another user turn a save.
+bool linkIsTrusted(const struct stat& folder, const struct stat& link) {
+    if (!trusted(link.st_uid) || !trusted(folder.st_uid))
+        return false;
+    if (folder.st_mode & S_ISVTX)
+        return true;
+    if (folder.st_mode & S_IWOTH)
+        return false;
+    return !(folder.st_mode & S_IWGRP) || privateGroup(folder.st_gid);
 }
 
 // The names of a path, in order; empty ones ("a//b") are skipped.
@@ -120,7 +166,7 @@ int findTarget(const std::string& path, Target& target) {
         if (S_ISLNK(target.st.st_mode)) {
             if (++hops > kMaxLinks)
                 return ELOOP;
-            if (plantedByAnotherUser(target.folderStat, target.st))
+            if (!linkIsTrusted(target.folderStat, target.st))
                 return EACCES;
             char link[PATH_MAX];
             const ssize_t n = ::readlinkat(target.folder.get(), name.c_str(), link, sizeof link);
@@ -295,15 +341,82 @@ int reserve(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point
     return error;
 }
 
+constexpr off_t kShareAlign = 1 << 16; // a multiple of any block size blocks are shared in
+constexpr int kCannotShare = -1;
+
+off_t alignUp(off_t size) {
+    return (size + kShareAlign - 1) / kShareAlign * kShareAlign;
+}
+
+int shareRange(int fd, off_t from, off_t length, off_t to) {
+    file_clone_range range{fd, static_cast<__u64>(from), static_cast<__u64>(length),
+                           static_cast<__u64>(to)};
+    if (::ioctl(fd, FICLONERANGE, &range) == 0)
+        return 0;
+    const int error = errno;
+    // A file system that shares no blocks, or not this file's (one opened
+    // only for writing, a block size larger than the alignment).
+    if (error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL ||
+        error == EBADF || error == ENOSYS)
+        return kCannotShare;
+    return error;
+}
+
+// Where a file system shares blocks between files (btrfs, XFS, bcachefs),
+// overwriting a block takes a new one, so no reservation covers writing in
+// place and a nearly full disk fails part way through the old bytes. There
+// the new bytes are first written past the end of both pictures, which
+// claims their space while the old bytes stand; then their blocks are shared
+// to the front, which takes no new space, and the file is cut to length.
+// kCannotShare when the file system cannot; the file is then as it was.
+int writeBySharing(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point deadline) {
+    const auto size = static_cast<off_t>(bytes.size());
+    const off_t tail = alignUp(std::max(st.st_size, size));
+    const off_t span = alignUp(size);
+    rlimit limit{};
+    if (st.st_size == 0 ||
+        (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+         static_cast<rlim_t>(tail + span) > limit.rlim_cur))
+        return kCannotShare;
+    // Sharing the old bytes to the tail asks whether the file system can,
+    // at no cost in data blocks.
+    if (const int error = shareRange(fd, 0, 0, tail))
+        return error;
+    int error = 0;
+    if (::lseek(fd, tail, SEEK_SET) != tail)
+        error = errno;
+    if (error == 0)
+        error = writeAll(fd, bytes.data(), bytes.size(), deadline);
+    if (error == 0 && ::ftruncate(fd, tail + span) != 0)
+        error = errno;
+    if (error == 0)
+        error = fsyncFile(fd);
+    if (error == 0)
+        error = shareRange(fd, tail, span, 0);
+    if (error == 0 && ::ftruncate(fd, size) != 0)
+        error = errno;
+    if (error != 0) {
+        const int ignored = ::ftruncate(fd, st.st_size);
+        (void)ignored;
+    }
+    return error;
+}
+
 // Writes over the file itself. A device or a pipe has no content to keep and
 // must not become a plain file; a file with other names, one whose owner or
 // attributes a new file could not keep, or one in a folder the user may not
 // change must stay the same file.
 WriteResult writeInPlace(const Target& target, const Bytes& bytes, Clock::time_point deadline) {
     // Non-blocking: a pipe with no reader, or a file another program holds a
-    // lease on, fails at once instead of freezing the program.
-    Fd file(::openat(target.folder.get(), target.name.c_str(),
-                     O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    // lease on, fails at once instead of freezing the program. Sharing blocks
+    // needs a plain file open for reading too.
+    const auto open = [&](int access) {
+        return Fd(::openat(target.folder.get(), target.name.c_str(),
+                           access | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    };
+    Fd file = S_ISREG(target.st.st_mode) ? open(O_RDWR) : Fd();
+    if (!file)
+        file = open(O_WRONLY);
     if (!file)
         return {WriteStage::Create, errno};
     struct stat st {};
@@ -321,13 +434,18 @@ WriteResult writeInPlace(const Target& target, const Bytes& bytes, Clock::time_p
             return {WriteStage::Write, error};
         return {};
     }
-    // Reserve, write, cut, flush: the old bytes are overwritten only once
-    // nothing but a crash can stop the new ones, and the flush follows at once.
-    if (const int error = reserve(file.get(), st, bytes, deadline))
-        return {WriteStage::Write, error};
-    int error = writeAll(file.get(), bytes.data(), bytes.size(), deadline);
-    if (error == 0 && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)
-        error = errno;
+    int error = writeBySharing(file.get(), st, bytes, deadline);
+    if (error == kCannotShare) {
+        // Reserve, write, cut: the old bytes are overwritten only once
+        // nothing but a crash can stop the new ones, and the flush follows.
+        error = reserve(file.get(), st, bytes, deadline);
+        if (error == 0 && ::lseek(file.get(), 0, SEEK_SET) != 0)
+            error = errno;
+        if (error == 0)
+            error = writeAll(file.get(), bytes.data(), bytes.size(), deadline);
+        if (error == 0 && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)
+            error = errno;
+    }
     if (error == 0)
         error = fsyncFile(file.get());
     if (const int closeError = file.close(); error == 0)
@@ -355,6 +473,47 @@ std::string randomScratchName(const std::string& name) {
     return "." + name.substr(0, 200) + "." + hex + ".tmp";
 }
 
+// Whether `name` is one that randomScratchName makes: ".NAME.<16 hex>.tmp".
+bool isScratchName(const std::string& name) {
+    const std::size_t size = name.size(), hex = 16, end = 4;
+    if (size < 3 + hex + end || name.front() != '.' || name.compare(size - end, end, ".tmp") != 0 ||
+        name[size - end - hex - 1] != '.')
+        return false;
+    return std::all_of(name.end() - static_cast<long>(end + hex),
+                       name.end() - static_cast<long>(end),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A save killed while its new file has a name (between naming it and the
+// rename, or throughout where the system makes no unnamed files) leaves that
+// file behind. The next save into the folder removes those that are the
+// user's, over a minute old and held by no save: a save locks its new file
+// for as long as it has it open.
+void removeLeftScratch(const Target& target) {
+    Fd folder(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* listing = folder ? ::fdopendir(folder.get()) : nullptr;
+    if (!listing)
+        return;
+    const int at = folder.get();
+    (void)folder.release(); // the listing owns it now
+    const time_t minuteAgo = ::time(nullptr) - 60;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (!isScratchName(name) || ::fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_mtime > minuteAgo)
+            continue;
+        const Fd file(
+            ::openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstat(file.get(), &opened) == 0 && opened.st_dev == st.st_dev &&
+            opened.st_ino == st.st_ino)
+            ::unlinkat(at, name.c_str(), 0);
+    }
+    ::closedir(listing);
+}
+
 // The new content's file while it is written. Where the file system allows,
 // it has no name until it is complete, so a crash before then leaves nothing
 // behind; otherwise it is a hidden file with a random name. Whatever is left
@@ -376,25 +535,10 @@ public:
     int fd() const { return file_.get(); }
 
     int create(mode_t mode) {
-        // Naming an unnamed file later goes through /proc/self/fd.
-        if (::access("/proc/self/fd", X_OK) == 0) {
-            file_ = Fd(::openat(target_.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-            if (file_)
-                return 0;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                return errno;
-        }
-        for (unsigned attempt = 1;; ++attempt) {
-            std::string name = randomScratchName(target_.name);
-            file_ = Fd(::openat(target_.folder.get(), name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (file_) {
-                name_ = std::move(name);
-                return 0;
-            }
-            if (errno != EEXIST || attempt == kScratchAttempts)
-                return errno;
-        }
+        const int error = open(mode);
+        if (error == 0) // marks it as a save's own, see removeLeftScratch
+            ::flock(file_.get(), LOCK_EX | LOCK_NB);
+        return error;
     }
 
     // Writes the bytes and makes them durable before the file gets its name.
@@ -425,6 +569,28 @@ public:
     }
 
 private:
+    int open(mode_t mode) {
+        // Naming an unnamed file later goes through /proc/self/fd.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            file_ = Fd(::openat(target_.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (file_)
+                return 0;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return errno;
+        }
+        for (unsigned attempt = 1;; ++attempt) {
+            std::string name = randomScratchName(target_.name);
+            file_ = Fd(::openat(target_.folder.get(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (file_) {
+                name_ = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST || attempt == kScratchAttempts)
+                return errno;
+        }
+    }
+
     int linkAs(const std::string& name) {
         const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
         if (::linkat(AT_FDCWD, self.c_str(), target_.folder.get(), name.c_str(),
@@ -487,7 +653,7 @@ template <typename Read> bool readGrowing(std::string& out, Read read) {
 bool readAttributes(int fd, std::map<std::string, std::string>& attributes) {
     std::string list;
     if (!readGrowing(list, [fd](char* b, std::size_t n) { return ::flistxattr(fd, b, n); }))
-        return errno == ENOTSUP; // a file system without them
+        return errno == ENOTSUP || errno == ENOSYS; // a file system without them
     for (std::size_t at = 0; at < list.size();) {
         const std::string name(list.c_str() + at);
         at += name.size() + 1;
@@ -542,8 +708,19 @@ void syncFolder(const Target& target) {
         ::fsync(folder.get());
 }
 
+// Gives the new file the old file's permission bits. A file system without
+// Unix modes (FAT, exFAT, SMB without its Unix extensions) refuses the change
+// or does not implement it; the mode it gives every file is then as good.
+bool setMode(int fd, mode_t mode) {
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && (st.st_mode & 0777) == mode;
+}
+
 WriteResult writeThroughScratch(const Target& target, const Bytes& bytes,
                                 Clock::time_point deadline) {
+    removeLeftScratch(target);
     Scratch scratch(target);
     // 0666 less the umask for a new file; an old file's bits are set below.
     if (const int error = scratch.create(target.exists ? 0600 : 0666)) {
@@ -558,8 +735,10 @@ WriteResult writeThroughScratch(const Target& target, const Bytes& bytes,
             return writeInPlace(target, bytes, deadline);
         }
         // After the ACL, whose mask the group bits then set, as on the old file.
-        if (::fchmod(scratch.fd(), target.st.st_mode & 0777) != 0)
-            return {WriteStage::Create, errno};
+        if (!setMode(scratch.fd(), target.st.st_mode & 0777)) {
+            scratch.discard();
+            return writeInPlace(target, bytes, deadline);
+        }
     }
     if (const int error = scratch.fill(bytes, deadline))
         return {WriteStage::Write, error};

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -628,6 +629,81 @@ TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
           {"mine", mine},
           {"mine/precious.bmp", "file 0644 " + user + " x1 new"},
           {"shared/adl", "link 65534 -> ../mine"}}},
+        // A link is followed only where no other user could have placed or
+        // changed it, whatever the folder's sticky bit says.
+        {"another user's link in a folder anyone may write to",
+         [](const Tree& t) {
+             t.folder("open", 0777, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("open/pic.bmp", "../mine/precious.bmp", kOtherUser);
+         },
+         "open/pic.bmp",
+         "Permission denied",
+         {{"open", "folder 0777 0:0"},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"open/pic.bmp", "link 65533 -> ../mine/precious.bmp"}}},
+        {"another user's link in their own sticky folder",
+         [](const Tree& t) {
+             t.folder("theirs", 01777, kOtherUser, kOtherUser).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("theirs/pic.bmp", "../mine/precious.bmp", kOtherUser);
+         },
+         "theirs/pic.bmp",
+         "Permission denied",
+         {{"theirs", "folder 1777 " + other},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"theirs/pic.bmp", "link 65533 -> ../mine/precious.bmp"}}},
+        {"another user's link in their folder anyone may write to, in a sticky folder",
+         [](const Tree& t) {
+             t.folder("shared", 01777, 0, 0).folder("shared/theirs", 0777, kOtherUser, kOtherUser);
+             t.folder("mine", 0755, kUser, kGroup).file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("shared/theirs/pic.bmp", "../../mine/precious.bmp", kOtherUser);
+         },
+         "shared/theirs/pic.bmp",
+         "Permission denied",
+         {{"shared", shared},
+          {"shared/theirs", "folder 0777 " + other},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"shared/theirs/pic.bmp", "link 65533 -> ../../mine/precious.bmp"}}},
+        {"our own link in another user's folder we may write to",
+         [](const Tree& t) {
+             t.folder("theirs", 0777, kOtherUser, kOtherUser).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("theirs/pic.bmp", "../mine/precious.bmp", kUser);
+         },
+         "theirs/pic.bmp",
+         "Permission denied",
+         {{"theirs", "folder 0777 " + other},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"theirs/pic.bmp", "link 65534 -> ../mine/precious.bmp"}}},
+        {"root's link in a folder a group may write to",
+         [](const Tree& t) {
+             t.folder("team", 0775, 0, kGroup).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("team/pic.bmp", "../mine/precious.bmp", 0);
+         },
+         "team/pic.bmp",
+         "Permission denied",
+         {{"team", "folder 0775 0:65534"},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 old"},
+          {"team/pic.bmp", "link 0 -> ../mine/precious.bmp"}}},
+        {"root's link in root's folder",
+         [](const Tree& t) {
+             t.folder("system", 0755, 0, 0).folder("mine", 0755, kUser, kGroup);
+             t.file("mine/precious.bmp", 0644, kUser, kGroup);
+             t.link("system/pic.bmp", "../mine/precious.bmp", 0);
+         },
+         "system/pic.bmp",
+         nullptr,
+         {{"system", "folder 0755 0:0"},
+          {"mine", mine},
+          {"mine/precious.bmp", "file 0644 " + user + " x1 new"},
+          {"system/pic.bmp", "link 0 -> ../mine/precious.bmp"}}},
         {"a file that denies another user",
          [](const Tree& t) {
              t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
@@ -783,19 +859,33 @@ int saveUnderStrace(const std::string& calls, const std::string& target) {
     return status;
 }
 
+// Why strace cannot kill a save here, or empty when it can.
+std::string straceProblem() {
+    TempDir dir;
+    const int status = saveUnderStrace("none", dir / "probe.bmp");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "strace is not installed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "probe.bmp"))
+        return "strace cannot trace the save here (status " + std::to_string(status) + ")";
+    return {};
+}
+
+bool killed(int status) {
+    // strace ends the way the traced program did.
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+           (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+}
+
 // The program killed at any point of writing the new picture, up to giving
 // it its name, leaves the old file and nothing else. strace kills the save
 // on entering the system call named.
 TEST(SaveBytesToFile, KilledBeforeTheRenameLeavesOnlyTheOldFile) {
+    if (const std::string problem = straceProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
     {
-        TempDir dir;
-        const int status = saveUnderStrace("none", dir / "probe.bmp");
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            GTEST_SKIP() << "strace is not installed";
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(dir / "probe.bmp"))
-            GTEST_SKIP() << "strace cannot trace the save here (status " << status << ")";
         // Where the file system makes no unnamed files, the new picture is a
         // named file while it is written, and a crash leaves it behind.
+        TempDir dir;
         const int unnamed = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
         if (unnamed < 0)
             GTEST_SKIP() << "the file system of " << dir.path() << " makes no unnamed files";
@@ -806,14 +896,72 @@ TEST(SaveBytesToFile, KilledBeforeTheRenameLeavesOnlyTheOldFile) {
         TempDir dir;
         const std::string target = dir / "picture.bmp";
         writePlain(target, "the old picture");
-        const int status = saveUnderStrace(calls, target);
-        // strace ends the way the traced program did: killed.
-        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
-                    (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL))
-            << "status " << status;
+        EXPECT_TRUE(killed(saveUnderStrace(calls, target)));
         EXPECT_EQ(readFile(target), bytesOf("the old picture"));
         EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
     }
+}
+
+void makeOld(const std::string& path) {
+    const timespec minutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), minutesAgo, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Between naming the new picture and the rename no system call can close the
+// gap, so a save killed there leaves a hidden scratch file. The next save
+// into the folder removes it, and any other of the user's that is over a
+// minute old and that no save holds, and nothing else.
+TEST(SaveBytesToFile, AScratchFileLeftByAKilledSaveGoesWithTheNextSave) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a scratch file to another user";
+    if (const std::string problem = straceProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
+    TempDir dir;
+    const std::string target = dir / "picture.bmp";
+    writePlain(target, "the old picture");
+    EXPECT_TRUE(killed(saveUnderStrace("rename,renameat,renameat2", target)));
+    std::set<std::string> left = entries(dir.path());
+    left.erase("picture.bmp");
+    ASSERT_EQ(left.size(), 1u) << "the killed save left no scratch file";
+    EXPECT_EQ(readFile(target), bytesOf("the old picture"));
+    makeOld(dir / *left.begin());
+
+    // Another scratch file of ours for another name goes too.
+    const std::string ours = ".other.bmp.0011223344556677.tmp";
+    writePlain(dir / ours, "scratch");
+    makeOld(dir / ours);
+    // What stays: a scratch file just written (a save may be writing it),
+    // one a save holds, another user's, and names not of our pattern.
+    const std::string fresh = ".picture.bmp.0123456789abcdef.tmp";
+    const std::string held = ".picture.bmp.fedcba9876543210.tmp";
+    const std::string theirs = ".picture.bmp.00000000000000ff.tmp";
+    const std::set<std::string> kept = {"picture.bmp",
+                                        fresh,
+                                        held,
+                                        theirs,
+                                        ".picture.bmp.12345.tmp",
+                                        ".picture.bmp.0123456789ABCDEF.tmp",
+                                        "picture.bmp.0123456789abcdef.tmp",
+                                        ".picture.bmp.0123456789abcdef.tmp.bak",
+                                        ".folder.0123456789abcdef.tmp"};
+    for (const std::string& name : kept) {
+        if (name == "picture.bmp")
+            continue;
+        if (name == ".folder.0123456789abcdef.tmp")
+            fs::create_directory(dir / name);
+        else
+            writePlain(dir / name, "scratch");
+        if (name != fresh)
+            makeOld(dir / name);
+    }
+    ASSERT_EQ(::chown((dir / theirs).c_str(), kOtherUser, kOtherUser), 0);
+    const int holder = ::open((dir / held).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(saveReport(target, payload()), "saved");
+    ::close(holder);
+    EXPECT_EQ(readFile(target), payload());
+    EXPECT_EQ(entries(dir.path()), kept);
 }
 
 } // namespace
@@ -824,41 +972,44 @@ int run(const std::string& command) {
     return std::system(command.c_str());
 }
 
-// A small ext2 file system, which cannot reserve space ahead, mounted for one
-// test: through a loop device, or through fuse2fs where the kernel allows no
-// loop mount. The names are the test's own folder's, so quoting is enough.
-class Ext2Disk {
+// A small file system in an image file, made and mounted for one test and
+// unmounted after it: `mounts` are tried in turn, each a command that takes
+// the image and the mount point (a loop mount, or FUSE where the kernel
+// allows none). The names are the test's own folder's, so quoting is enough.
+class Disk {
 public:
-    explicit Ext2Disk(const TempDir& dir) : image_(dir / "disk.img"), root_(dir / "disk") {
+    Disk(const TempDir& dir, const std::string& mkfs, std::uintmax_t size,
+         const std::vector<std::string>& mounts)
+        : image_(dir / "disk.img"), root_(dir / "disk") {
         fs::create_directory(root_);
         std::ofstream(image_).close();
-        fs::resize_file(image_, 4 << 20);
-        // 1 KiB blocks and nothing kept back for root: every block is the user's.
-        if (run("mkfs.ext2 -q -F -b 1024 -m 0 '" + image_ + "' >/dev/null 2>&1") != 0) {
-            problem_ = "mkfs.ext2 (e2fsprogs) cannot make the file system";
+        fs::resize_file(image_, size);
+        if (run(mkfs + " '" + image_ + "' >/dev/null 2>&1") != 0) {
+            problem_ = "cannot make the file system: " + mkfs;
             return;
         }
-        if (run("mount -o loop '" + image_ + "' '" + root_ + "' >/dev/null 2>&1") == 0 ||
-            run("fuse2fs -o allow_other,default_permissions '" + image_ + "' '" + root_ +
-                "' >/dev/null 2>&1") == 0)
-            mounted_ = true;
-        else
-            problem_ = "neither a loop mount nor fuse2fs can mount an ext2 image here";
+        for (const std::string& mount : mounts)
+            if (run(mount + " '" + image_ + "' '" + root_ + "' >/dev/null 2>&1") == 0) {
+                mounted_ = true;
+                return;
+            }
+        problem_ = "cannot mount the image with: " + mounts.front();
     }
-    ~Ext2Disk() {
+    ~Disk() {
         if (mounted_)
             run("umount '" + root_ + "'");
     }
-    Ext2Disk(const Ext2Disk&) = delete;
-    Ext2Disk& operator=(const Ext2Disk&) = delete;
+    Disk(const Disk&) = delete;
+    Disk& operator=(const Disk&) = delete;
 
     const std::string& problem() const { return problem_; }
     std::string operator/(const std::string& name) const { return root_ + "/" + name; }
     const std::string& root() const { return root_; }
 
-    // Takes every free block, as root.
-    void fill() const {
-        const int fd = ::open((*this / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    // Takes every free block, as root, then gives back `room` bytes of them.
+    void fill(off_t room = 0) const {
+        const std::string filler = *this / "filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         const Bytes chunk(4096, 0x5A);
         while (::write(fd, chunk.data(), chunk.size()) > 0) {
@@ -867,7 +1018,11 @@ public:
         while (::write(fd, byte.data(), 1) > 0) {
         }
         ::fsync(fd);
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        ASSERT_EQ(::ftruncate(fd, std::max<off_t>(size - room, 0)), 0);
+        ::fsync(fd);
         ::close(fd);
+        ::sync();
     }
 
 private:
@@ -876,6 +1031,13 @@ private:
     bool mounted_ = false;
     std::string problem_;
 };
+
+// ext2 with 1 KiB blocks and nothing kept back for root (every block is the
+// user's), which cannot reserve space ahead.
+Disk ext2Disk(const TempDir& dir) {
+    return Disk(dir, "mkfs.ext2 -q -F -b 1024 -m 0", 4 << 20,
+                {"mount -o loop", "fuse2fs -o allow_other,default_permissions"});
+}
 
 } // namespace
 
@@ -902,7 +1064,7 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         fs::permissions(dir.path(), fs::perms(0755));
-        const Ext2Disk disk(dir);
+        const Disk disk = ext2Disk(dir);
         if (!disk.problem().empty())
             GTEST_SKIP() << disk.problem();
         ASSERT_EQ(::chown(disk.root().c_str(), kUser, kGroup), 0);
@@ -950,6 +1112,125 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
                         after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
         }
         EXPECT_EQ(entries(disk.root()), names);
+    }
+}
+
+// Bytes unlike payload()'s anywhere, so that a file part old and part new
+// cannot pass for either.
+Bytes oldPayload(std::size_t size) {
+    Bytes b = payload(size);
+    for (std::uint8_t& byte : b)
+        byte = static_cast<std::uint8_t>(~byte);
+    return b;
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// On a copy-on-write file system overwriting a block takes a new one, so a
+// picture written over the old one in place can find the disk full part way.
+// Each file that must be written in place either takes the whole new picture
+// or keeps every old byte.
+TEST(SaveBytesToFile, InPlaceOnANearlyFullCopyOnWriteDiskKeepsTheOldPictureWhole) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system and to play an ordinary user";
+    struct InPlace {
+        const char* what;
+        std::function<void(const Tree&)> setUp; // makes "pic.bmp" in `folder`
+        const char* folder;
+    };
+    const InPlace kinds[] = {
+        {"a file with a second name",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
+             t.hardLink("mine/second.bmp", "mine/pic.bmp");
+         },
+         "mine"},
+        {"a writable file in a read-only folder",
+         [](const Tree& t) {
+             t.folder("locked", 0555, 0, 0).file("locked/pic.bmp", 0640, kUser, kGroup);
+         },
+         "locked"},
+        {"a colleague's file our group may write",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0664, kOtherUser, kGroup);
+         },
+         "mine"},
+    };
+    // 600 KiB free is less than the new picture and more than nothing: the
+    // write gets part way.
+    const struct {
+        const char* what;
+        off_t room;
+        bool saved;
+    } disks[] = {{"nearly full", 600 << 10, false}, {"with room", 8 << 20, true}};
+    const Bytes old = oldPayload(1500001);
+    const Bytes bytes = payload(1900001);
+    for (const InPlace& kind : kinds)
+        for (const auto& d : disks) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + d.what);
+            TempDir dir;
+            fs::permissions(dir.path(), fs::perms(0755));
+            const Disk disk(dir, "mkfs.btrfs -q -f", 128 << 20, {"mount -o loop"});
+            if (!disk.problem().empty())
+                GTEST_SKIP() << disk.problem();
+            kind.setUp(Tree(disk.root()));
+            const std::string target = disk / kind.folder + "/pic.bmp";
+            writeBytes(target, old);
+            const std::set<std::string> names = entries(disk / kind.folder);
+            disk.fill(d.room);
+            struct stat before {};
+            ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+            const std::string report = inChild([&] {
+                ::alarm(20);
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                    return std::string("cannot become an ordinary user");
+                return saveReport(target, bytes);
+            });
+            EXPECT_EQ(report, d.saved ? "saved" : "EWriteError: Stream write error");
+            ASSERT_EQ(::system(("sync -f '" + disk.root() + "'").c_str()), 0);
+            for (const std::string& name : names)
+                EXPECT_TRUE(readFile(disk / kind.folder + "/" + name) == (d.saved ? bytes : old))
+                    << name;
+            struct stat after {};
+            ASSERT_EQ(::stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, before.st_nlink);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(entries(disk / kind.folder), names);
+        }
+}
+
+// A file system without Unix modes (FAT through fusefat here, FAT and exFAT
+// in the kernel, SMB without its Unix extensions) refuses a mode change or
+// does not implement it; saving over a picture still works there, every time.
+TEST(SaveBytesToFile, SavingAgainWorksWhereTheFileSystemHasNoModes) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system and to play an ordinary user";
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const Disk disk(dir, "mkfs.fat", 8 << 20,
+                    {"fusefat -o rw+,allow_other,umask=022,uid=" + std::to_string(kUser) +
+                     ",gid=" + std::to_string(kGroup)});
+    if (!disk.problem().empty())
+        GTEST_SKIP() << disk.problem();
+    const std::string target = disk / "pic.bmp";
+    for (const Bytes& bytes : {payload(1001), oldPayload(2002), payload(503)}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string report = inChild([&] {
+            ::alarm(20);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                return std::string("cannot become an ordinary user");
+            return saveReport(target, bytes);
+        });
+        EXPECT_EQ(report, "saved");
+        EXPECT_EQ(readFile(target), bytes);
+        EXPECT_EQ(entries(disk.root()), std::set<std::string>{"pic.bmp"});
     }
 }
 
