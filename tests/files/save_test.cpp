@@ -913,7 +913,7 @@ void makeOld(const std::string& path) {
 // minute old and that no save holds, and nothing else.
 TEST(SaveBytesToFile, AScratchFileLeftByAKilledSaveGoesWithTheNextSave) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give a scratch file to another user";
+        GTEST_SKIP() << "needs root to play two ordinary users";
     if (const std::string problem = straceProblem(); !problem.empty())
         GTEST_SKIP() << problem;
     TempDir dir;
@@ -954,11 +954,24 @@ TEST(SaveBytesToFile, AScratchFileLeftByAKilledSaveGoesWithTheNextSave) {
         if (name != fresh)
             makeOld(dir / name);
     }
-    ASSERT_EQ(::chown((dir / theirs).c_str(), kOtherUser, kOtherUser), 0);
+    // The next save is an ordinary user's, in a folder of theirs.
+    for (const std::string& name : entries(dir.path())) {
+        const bool other = name == theirs;
+        ASSERT_EQ(
+            ::lchown((dir / name).c_str(), other ? kOtherUser : kUser, other ? kOtherUser : kGroup),
+            0);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), kUser, kGroup), 0);
     const int holder = ::open((dir / held).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
-    EXPECT_EQ(saveReport(target, payload()), "saved");
+    const std::string report = inChild([&] {
+        ::alarm(10);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+            return std::string("cannot become an ordinary user");
+        return saveReport(target, payload());
+    });
+    EXPECT_EQ(report, "saved");
     ::close(holder);
     EXPECT_EQ(readFile(target), payload());
     EXPECT_EQ(entries(dir.path()), kept);
