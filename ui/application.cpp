@@ -1,7 +1,6 @@
 #include "ui/application.h"
 
 #include "rtl/sysutils.h"
-#include "ui/dialogs.h"
 #include "ui/messagebox.h"
 #include "ui/pixelart.h"
 
@@ -9,6 +8,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include <csignal>
@@ -40,6 +40,17 @@ int& Prepare(int argc, char** argv) {
     return qtArgc;
 }
 
+// The program keeps no settings: Qt's own dialogs would otherwise store their
+// custom colours and folder history in the user's configuration folder. Their
+// folder is one below a device that is no folder: nothing can be read from
+// there or made there, whoever runs the program.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/razitko-keeps-no-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(Prepare(argc, argv), qtArgv) {
@@ -58,8 +69,6 @@ Application::Application(int& argc, char** argv) : QApplication(Prepare(argc, ar
         installTranslator(qtTexts);
 }
 
-Application::~Application() = default;
-
 bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = true;
     CallHandler([&] { handled = QApplication::notify(receiver, event); });
@@ -67,10 +76,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 QString Application::TitleFromFileName(const QString& path) {
-    QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
+    QString name = QFileInfo(path).baseName(); // up to the first "."
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;
@@ -86,35 +92,29 @@ std::string Application::ExceptionText(const std::string& message) {
     return message;
 }
 
-void Application::HandleException() {
-    std::string message;
-    rtl::Exception::Quotes quoted;
-    try {
-        throw;
-    } catch (const rtl::Exception& e) {
-        message = e.Message(); // whole: what() would end at a NUL the message quotes
-        quoted = e.Quoted();
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    ShowMessageBox(Title(), ExceptionText(message), MessageIcon::Error, quoted);
-}
-
 void ShowMessage(const QString& Msg) {
     ShowMessageBox(Application::Title(), Msg.toStdString(), MessageIcon::None);
 }
 
 void CallHandler(const std::function<void()>& handler) noexcept {
     try {
-        handler();
-    } catch (...) {
+        std::string message;
+        rtl::Exception::Quotes quoted;
         try {
-            Application::HandleException();
+            handler();
+            return;
+        } catch (const rtl::Exception& e) {
+            message = e.Message(); // whole: what() would end at a NUL the message quotes
+            quoted = e.Quoted();
+        } catch (const std::exception& e) {
+            message = e.what();
         } catch (...) {
-            // The report itself failed (no memory for the box): nothing left to tell.
+            message = "Unknown error";
         }
+        ShowMessageBox(Application::Title(), Application::ExceptionText(message),
+                       MessageIcon::Error, quoted);
+    } catch (...) {
+        // The report itself failed (no memory for the box): nothing left to tell.
     }
 }
 

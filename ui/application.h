@@ -16,7 +16,6 @@ class Application : public QApplication {
 public:
     // Qt is given the program's name only: the program reads no command line.
     Application(int& argc, char** argv);
-    ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -27,8 +26,6 @@ public:
     // The report's text: the message, plus "." unless it is empty or ends in
     // a character whose code is not above that of ".".
     static std::string ExceptionText(const std::string& message);
-    // Shows the exception being handled (call it inside a catch) in the error box.
-    static void HandleException();
 };
 
 // A box with the text and one OK button, captioned with the application's

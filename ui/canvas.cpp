@@ -2,12 +2,6 @@
 
 namespace ui {
 
-namespace {
-gdi::Pixel PixelOf(const QColor& c) {
-    return c.rgb() & 0xFFFFFFu;
-}
-} // namespace
-
 Canvas::Canvas(gdi::Surface& surface) : device_(surface) {}
 
 QColor Canvas::PenColor() const {
@@ -15,7 +9,7 @@ QColor Canvas::PenColor() const {
 }
 
 void Canvas::SetPenColor(const QColor& color) {
-    device_.setPenColor(PixelOf(color));
+    device_.setPenColor(color.rgb() & 0xFFFFFFu); // the colour without its alpha
 }
 
 TBrushStyle Canvas::BrushStyle() const {

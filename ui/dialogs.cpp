@@ -2,7 +2,6 @@
 
 #include "ui/modal.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
@@ -105,15 +103,6 @@ void ModalForm::keyPressEvent(QKeyEvent* e) {
     default:
         QDialog::keyPressEvent(e);
     }
-}
-
-void ModalForm::BindButton(QAbstractButton* button, int result, std::function<void()> onClick) {
-    connect(button, &QAbstractButton::clicked, this, [this, result, onClick] {
-        setResult(result);
-        onClick();
-        if (this->result() != mrNone)
-            done(this->result());
-    });
 }
 
 // ---- Windows
@@ -227,17 +216,6 @@ void KeepListFixed(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
-// ---- Settings
-
-void KeepNoSettings() {
-    // A folder below a device that is no folder: nothing can be read from
-    // there or made there, whoever runs the program.
-    const QString nowhere = QStringLiteral("/dev/null/razitko-keeps-no-settings");
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, nowhere);
-}
-
 // ---- ColorDialog
 
 ColorDialog::ColorDialog(QObject* parent) : QObject(parent) {
@@ -274,19 +252,11 @@ bool ColorDialog::Execute() {
 namespace {
 
 // The picture formats the graphics layer knows, in the order the filter
-// offers them: the entry as shown, and as Qt takes it (patterns separated by
+// offers them, each entry as shown (Qt takes the patterns separated by
 // blanks, not by ";").
-struct FilterEntry {
-    const char* shown;
-    const char* qt;
-};
-constexpr FilterEntry kFilter[] = {
-    {"All (*.bmp;*.ico;*.emf;*.wmf)", "All (*.bmp *.ico *.emf *.wmf)"},
-    {"Bitmaps (*.bmp)", "Bitmaps (*.bmp)"},
-    {"Icons (*.ico)", "Icons (*.ico)"},
-    {"Enhanced Metafiles (*.emf)", "Enhanced Metafiles (*.emf)"},
-    {"Metafiles (*.wmf)", "Metafiles (*.wmf)"},
-};
+constexpr const char* kFilter[] = {"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)",
+                                   "Icons (*.ico)", "Enhanced Metafiles (*.emf)",
+                                   "Metafiles (*.wmf)"};
 constexpr int kFilterCount = static_cast<int>(std::size(kFilter));
 
 // A small picture of a file that can be read as one; none for anything else.
@@ -301,8 +271,7 @@ QPixmap PreviewOf(const QString& path, const QSize& box) {
         return {};
     if (size.width() > box.width() || size.height() > box.height())
         reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    return QPixmap::fromImage(reader.read()); // none for an image not read
 }
 
 // A preview beside the file list of the picture file current in the list or
@@ -362,12 +331,6 @@ private:
     QPointer<QTreeView> list_;
 };
 
-// The parts of Qt's own file dialog that the program adjusts.
-struct QtSaveDialogParts {
-    QComboBox* types = nullptr;
-    QLineEdit* name = nullptr;
-};
-
 // The one reach into Qt's file dialog. Qt has no public way to show the type
 // list's entries as given (it shows its own form of the patterns, and takes
 // patterns separated by blanks, not by ";"), to keep the typed name when the
@@ -375,17 +338,15 @@ struct QtSaveDialogParts {
 // the file list's columns are. So its type list, name field and file list
 // are found here by the object names Qt's dialog gives them; the desktop
 // suite's saveDialogHasThePartsTheProgramAdjusts fails when a Qt release
-// renames them. A part not found leaves Qt's own behaviour for it.
-QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog) {
-    QtSaveDialogParts parts;
-    parts.types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    parts.name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+// renames them. A part not found leaves Qt's own behaviour for it. The
+// preview goes beside the file list. Returns the type list, if found.
+QComboBox* AdjustQtSaveDialog(QFileDialog& dialog) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     new WidenForColumns(dialog, dialog.findChild<QTreeView*>(QStringLiteral("treeView")));
-    QComboBox* types = parts.types;
-    QLineEdit* name = parts.name;
     if (types && name && types->count() == kFilterCount) {
         for (int i = 0; i < kFilterCount; ++i)
-            types->setItemText(i, QString::fromUtf8(kFilter[i].shown));
+            types->setItemText(i, QString::fromUtf8(kFilter[i]));
         // A choice of type only filters the files listed.
         QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
         QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, name](int i) {
@@ -395,18 +356,16 @@ QtSaveDialogParts AdjustQtSaveDialog(QFileDialog& dialog) {
                 name->setText(typed);
         });
     }
-    return parts;
+    AddPreview(dialog, name);
+    return types;
 }
 
 } // namespace
 
-SavePictureDialog::SavePictureDialog(QObject* parent) : QObject(parent) {}
-
 bool SavePictureDialog::Execute() {
-    KeepNoSettings();
     QStringList qtFilters;
-    for (const FilterEntry& e : kFilter)
-        qtFilters << QString::fromUtf8(e.qt);
+    for (const char* shown : kFilter)
+        qtFilters << QString::fromUtf8(shown).replace(QLatin1Char(';'), QLatin1Char(' '));
 
     const ModalRun modal;
     QFileDialog dialog(modal.Parent());
@@ -431,8 +390,7 @@ bool SavePictureDialog::Execute() {
         dialog.setDirectory(pictures);
     }
 
-    const QtSaveDialogParts parts = AdjustQtSaveDialog(dialog);
-    AddPreview(dialog, parts.name);
+    const QComboBox* types = AdjustQtSaveDialog(dialog);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -440,9 +398,8 @@ bool SavePictureDialog::Execute() {
     if (chosen.isEmpty())
         return false;
     fileName_ = chosen.first();
-    const int entry = parts.types
-                          ? parts.types->currentIndex()
-                          : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
+    const int entry = types ? types->currentIndex()
+                            : static_cast<int>(qtFilters.indexOf(dialog.selectedNameFilter()));
     if (entry >= 0 && entry < kFilterCount)
         filterIndex_ = entry + 1;
     return true;

@@ -1,12 +1,10 @@
 #pragma once
 // The rules the program's dialogs keep where Qt's differ.
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QDialog>
 
-#include <functional>
-
-class QAbstractButton;
 class QComboBox;
 
 namespace ui {
@@ -33,18 +31,18 @@ public:
     // window closes with the result that then stands.
     template <class Form = ModalForm>
     void SetModalResult(QAbstractButton* button, int result, void (Form::*OnClick)() = nullptr) {
-        BindButton(button, result, [this, OnClick] {
+        connect(button, &QAbstractButton::clicked, this, [this, result, OnClick] {
+            setResult(result);
             if (OnClick)
                 (static_cast<Form*>(this)->*OnClick)();
+            if (this->result() != mrNone)
+                done(this->result());
         });
     }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
-
-private:
-    void BindButton(QAbstractButton* button, int result, std::function<void()> onClick);
 };
 
 // Each time the program shows the window, its place (the designed one, or
@@ -97,7 +95,7 @@ private:
 // name chosen and the filter entry are offered again at the next opening.
 class SavePictureDialog : public QObject {
 public:
-    explicit SavePictureDialog(QObject* parent = nullptr);
+    explicit SavePictureDialog(QObject* parent = nullptr) : QObject(parent) {}
     // True when the user confirmed a file name: FileName() then holds it as
     // a full path, exactly as chosen.
     bool Execute();
@@ -111,9 +109,5 @@ private:
     QString fileName_;
     int filterIndex_ = 1;
 };
-
-// The program keeps no settings: Qt's own dialogs would otherwise store their
-// custom colours and folder history in the user's configuration folder.
-void KeepNoSettings();
 
 } // namespace ui

@@ -67,11 +67,6 @@ String DisplayTrouble(const QString& platform) {
     return {};
 }
 
-void WriteError(const String& line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 // Any trouble but a display that cannot be opened only Qt knows, and it
@@ -93,7 +88,7 @@ void RequireDisplay(int argc, char** argv) {
         line += "no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is set).";
     else
         line += "cannot open the window: " + causes + ".";
-    WriteError(line + "\n");
+    std::fputs((line + "\n").c_str(), stderr);
     std::exit(1);
 }
 

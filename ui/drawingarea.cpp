@@ -179,8 +179,6 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-DrawingArea::~DrawingArea() = default;
-
 ui::Canvas* DrawingArea::Canvas() {
     if (!picture_) {
         picture_ = std::make_unique<gdi::Surface>(width(), height());
@@ -237,31 +235,21 @@ QPointF DrawingArea::PointOf(const QMouseEvent* e, const QWidget* receiver) {
             const QPointF inWindow = e->scenePosition() * ratio;
             const QPointF onScreen = e->globalPosition() * ratio;
             const QPoint before(qRound(inWindow.x()), qRound(inWindow.y()));
-            QPoint from = QPoint(qCeil(onScreen.x() - ratio / 2 - Grid::kSlack),
-                                 qCeil(onScreen.y() - ratio / 2 - Grid::kSlack)) -
-                          before;
-            QPoint to = QPoint(qFloor(onScreen.x() + ratio / 2 + Grid::kSlack),
-                               qFloor(onScreen.y() + ratio / 2 + Grid::kSlack)) -
-                        before;
-            if (windowKnown_) {
-                const QPoint narrowedFrom(std::max(from.x(), windowFrom_.x()),
-                                          std::max(from.y(), windowFrom_.y()));
-                const QPoint narrowedTo(std::min(to.x(), windowTo_.x()),
-                                        std::min(to.y(), windowTo_.y()));
-                // None left: the window has moved since.
-                if (narrowedFrom.x() <= narrowedTo.x() && narrowedFrom.y() <= narrowedTo.y()) {
-                    from = narrowedFrom;
-                    to = narrowedTo;
-                }
-            }
-            windowFrom_ = from;
-            windowTo_ = to;
-            windowKnown_ = true;
+            const QRect places(QPoint(qCeil(onScreen.x() - ratio / 2 - Grid::kSlack),
+                                      qCeil(onScreen.y() - ratio / 2 - Grid::kSlack)) -
+                                   before,
+                               QPoint(qFloor(onScreen.x() + ratio / 2 + Grid::kSlack),
+                                      qFloor(onScreen.y() + ratio / 2 + Grid::kSlack)) -
+                                   before);
+            // Those the events before allow too; none in common: the window
+            // has moved since.
+            const QRect narrowed = places & windowPlaces_;
+            windowPlaces_ = narrowed.isEmpty() ? places : narrowed;
         }
         return e->scenePosition() - offset;
     }
-    if (e->spontaneous() && windowKnown_ && windowFrom_ == windowTo_)
-        return (e->globalPosition() * ratio - QPointF(windowFrom_)) / ratio - offset;
+    if (e->spontaneous() && windowPlaces_.size() == QSize(1, 1))
+        return (e->globalPosition() * ratio - QPointF(windowPlaces_.topLeft())) / ratio - offset;
     return e->globalPosition() - mapToGlobal(QPointF(0, 0));
 }
 
@@ -406,7 +394,7 @@ bool DrawingArea::eventFilter(QObject* watched, QEvent* e) {
             FitScale(scale_ - 1);
     }
     if (watched == top && type == QEvent::Move)
-        windowKnown_ = false;
+        windowPlaces_ = QRect();
     // A press, or a move with no button held, that Qt gave the window (no
     // widget took it) over one of the area's screen pixels is the area's.
     if (watched == top && (type == QEvent::MouseButtonPress ||
@@ -428,10 +416,6 @@ bool DrawingArea::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent* e) {
-    Press(e, PointOf(e, this));
-}
-
-void DrawingArea::mouseDoubleClickEvent(QMouseEvent* e) {
     Press(e, PointOf(e, this));
 }
 

@@ -18,7 +18,6 @@ class DrawingArea : public QWidget {
 
 public:
     explicit DrawingArea(QWidget* parent = nullptr);
-    ~DrawingArea() override;
 
     // The first read makes a white picture of the area's size at that
     // moment; later reads return the same canvas.
@@ -40,8 +39,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // A double click is a press too: Qt's mouseDoubleClickEvent calls this.
     void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Nothing painted shows whether the area has the keys: a change of focus
@@ -82,10 +81,9 @@ private:
     int scale_ = 0;          // screen pixels for each picture pixel, once chosen
     qreal scaleRatio_ = 0.0; // the desktop's scale it was chosen for
     QSize frame_;            // the window's frame it was chosen with
-    // The window's place on the screen in screen pixels, as far as the
-    // events have told it: on each axis, the first and last it may be.
-    QPoint windowFrom_, windowTo_;
-    bool windowKnown_ = false;
+    // The window's places on the screen in screen pixels, as far as the
+    // events have told it; none while unknown.
+    QRect windowPlaces_;
 };
 
 } // namespace ui

@@ -111,15 +111,13 @@ MessageBox::MessageBox(const QString& caption, const std::string& text, MessageI
     // too long (a label cannot), scrolls when too tall, and can be copied.
     text_ = new MessageText(this);
     text_->setPlainText(Isolated(text, quoted));
-    text_->setReadOnly(true);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text_->setReadOnly(true);           // selectable by the mouse only
     text_->setFocusPolicy(Qt::NoFocus); // Enter and Esc stay with the button
     text_->setFrameShape(QFrame::NoFrame);
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->document()->setDocumentMargin(0);
     text_->viewport()->setAutoFillBackground(false);
-    text_->setBackgroundVisible(false);
     QPalette palette = text_->palette();
     palette.setBrush(QPalette::Base, palette.brush(QPalette::Window));
     palette.setBrush(QPalette::Text, palette.brush(QPalette::WindowText));
@@ -196,10 +194,6 @@ int MessageBox::CaptionWidth() const {
     title.setBold(true);
     const QFontMetrics metrics(title);
     return metrics.horizontalAdvance(windowTitle()) + 8 * metrics.height();
-}
-
-QString MessageBox::Text() const {
-    return text_->toPlainText();
 }
 
 void MessageBox::showEvent(QShowEvent* e) {

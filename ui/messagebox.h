@@ -31,8 +31,6 @@ public:
     MessageBox(const QString& caption, const std::string& text, MessageIcon icon,
                const Quotes& quoted = {});
 
-    QString Text() const;
-
 protected:
     void showEvent(QShowEvent* e) override;
 
