@@ -4,10 +4,6 @@ namespace ui {
 
 Canvas::Canvas(gdi::Surface& surface) : device_(surface) {}
 
-QColor Canvas::PenColor() const {
-    return QColor::fromRgb(device_.penColor());
-}
-
 void Canvas::SetPenColor(const QColor& color) {
     device_.setPenColor(color.rgb() & 0xFFFFFFu); // the colour without its alpha
 }

@@ -16,7 +16,6 @@ class Canvas {
 public:
     explicit Canvas(gdi::Surface& surface);
 
-    QColor PenColor() const;
     void SetPenColor(const QColor& color);
     TBrushStyle BrushStyle() const;
     // A hollow brush is white, as the solid one starts.

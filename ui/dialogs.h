@@ -80,7 +80,6 @@ public:
 
     explicit ColorDialog(QObject* parent = nullptr);
     QColor Color() const { return color_; }
-    void SetColor(const QColor& c) { color_ = c; }
     // True when the user confirmed: Color() then holds the choice.
     bool Execute();
 
@@ -100,14 +99,10 @@ public:
     // a full path, exactly as chosen.
     bool Execute();
     QString FileName() const { return fileName_; }
-    void SetFileName(const QString& f) { fileName_ = f; }
-    // The entry of the filter shown at the opening, counted from 1.
-    int FilterIndex() const { return filterIndex_; }
-    void SetFilterIndex(int i) { filterIndex_ = i; }
 
 private:
     QString fileName_;
-    int filterIndex_ = 1;
+    int filterIndex_ = 1; // the filter entry shown at the opening, counted from 1
 };
 
 } // namespace ui

@@ -162,8 +162,9 @@ void ChooseBarva() {
     RunMenuCommand();
 }
 
-QString PenColor() {
-    return Form1->Image1->Canvas()->PenColor().name();
+// The colour the pen draws in the picture.
+QString PenDraws() {
+    return support::DrawnPenColor().name();
 }
 
 gdi::Pixel SurfacePixel(int x, int y) {
@@ -185,11 +186,11 @@ void ChooseNovy() {
 
 // Clears, then paints boxes of different colours at places with no
 // symmetry, touching the four edges; `variant` shifts them and their colours.
-// The canvas fills in white only: each box is drawn as lines of the pen.
+// The canvas fills in white only: each box is drawn as lines of the pen,
+// which then gets back the colour the user chose.
 void DrawPicture(int variant) {
     ChooseNovy();
     ui::Canvas* c = Form1->Image1->Canvas();
-    const QColor pen = c->PenColor();
     const struct {
         int left, top, right, bottom;
         QRgb color;
@@ -205,7 +206,7 @@ void DrawPicture(int variant) {
             c->LineTo(b.right, y); // up to, not including, the right edge
         }
     }
-    c->SetPenColor(pen);
+    c->SetPenColor(Form1->ColorDialog1->Color());
     c->MoveTo(0, 0);
 }
 
@@ -378,7 +379,7 @@ private slots:
 
     void colourConfirmedCancelledAndKept() {
         const QString black = QStringLiteral("#000000");
-        QCOMPARE(PenColor(), black);
+        QCOMPARE(PenDraws(), black);
         QCOMPARE(Form1->ColorDialog1->Color().name(), black);
 
         // First opening: black, no custom colours; a colour typed and added.
@@ -393,7 +394,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         const QString chosen = QStringLiteral("#12a4c8");
         QCOMPARE(Form1->ColorDialog1->Color().name(), chosen);
-        QCOMPARE(PenColor(), chosen);
+        QCOMPARE(PenDraws(), chosen);
         // What the dialog kept, which every later opening offers.
         const Customs kept = QtCustoms();
         QCOMPARE(std::count(kept.begin(), kept.end(), chosen), 1);
@@ -419,7 +420,7 @@ private slots:
             QVERIFY2(std::count(during.begin(), during.end(), QStringLiteral("#ff0000")) == 1,
                      qPrintable(Hex(during)));
             QCOMPARE(Form1->ColorDialog1->Color().name(), chosen);
-            QCOMPARE(PenColor(), chosen);
+            QCOMPARE(PenDraws(), chosen);
             QCOMPARE(Hex(QtCustoms()), Hex(kept));
             QVERIFY(QTest::qWaitForWindowActive(Form1));
         }
@@ -429,13 +430,13 @@ private slots:
                                        AnswerColour(offer, "", false, Then::Confirm, nullptr));
         QCOMPARE(offer.current, chosen);
         QCOMPARE(Hex(offer.customs), Hex(kept));
-        QCOMPARE(PenColor(), chosen);
+        QCOMPARE(PenDraws(), chosen);
         QCOMPARE(Hex(QtCustoms()), Hex(kept));
 
         // Back to black through the dialog, for the tests that follow.
         RunAnswering<QColorDialog>(ChooseBarva,
                                    AnswerColour(offer, "#000000", false, Then::Confirm, nullptr));
-        QCOMPARE(PenColor(), black);
+        QCOMPARE(PenDraws(), black);
     }
 
     // The save dialog adjusts three parts of Qt's own file dialog, which Qt
@@ -461,7 +462,6 @@ private slots:
 
     void saveDialogOffersItsSettings() {
         QCOMPARE(Form1->SavePictureDialog1->FileName(), QString());
-        QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 1);
         SaveOffer offer;
         const Seen a = RunAnswering<QFileDialog>(
             [] {
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(offer.types,
                  (QStringList{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
                               "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"}));
-        QCOMPARE(offer.type, 0);
+        QCOMPARE(offer.type, 0); // the first entry
         QCOMPARE(offer.qtFilter, (QStringList{"*.bmp", "*.ico", "*.emf", "*.wmf"}));
         QCOMPARE(offer.name, QString());
         QCOMPARE(offer.directory, QDir(dir_.path()).absolutePath());
@@ -502,7 +502,6 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QByteArray, before);
         QTemporaryDir folder;
-        Form1->SavePictureDialog1->SetFileName("");
         const QString path = folder.filePath(typed);
         if (!before.isEmpty()) {
             QFile f(path);
@@ -530,11 +529,11 @@ private slots:
         QCOMPARE(a.boxes.size(), 0);
         const QString path = In("keep.bmp");
         QCOMPARE(Form1->SavePictureDialog1->FileName(), path);
-        QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 3);
         QCOMPARE(DiffersFromSurface(path), QString());
 
-        // The next opening offers the path and the type again, from another
-        // working folder; Enter replaces the file with today's picture.
+        // The next opening offers the path and the type (the third entry)
+        // again, from another working folder; Enter replaces the file with
+        // today's picture.
         QTemporaryDir elsewhere;
         QVERIFY(QDir::setCurrent(elsewhere.path()));
         DrawPicture(7);
@@ -553,11 +552,16 @@ private slots:
         QCOMPARE(DiffersFromSurface(path), QString());
         QCOMPARE(Listing(elsewhere.path()), QStringList());
 
-        // A cancelled opening keeps both.
+        // A cancelled opening keeps both: the next one offers them again.
         a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, In("other.bmp"), 0, true));
         QCOMPARE(Form1->SavePictureDialog1->FileName(), path);
-        QCOMPARE(Form1->SavePictureDialog1->FilterIndex(), 3);
         QVERIFY(!QFile::exists(In("other.bmp")));
+        a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, {}, -1, true));
+        QCOMPARE(a.dialogs, 1);
+        QCOMPARE(offer.directory, QDir(dir_.path()).absolutePath());
+        QCOMPARE(offer.name, QString("keep.bmp"));
+        QCOMPARE(offer.type, 2);
+        QCOMPARE(offer.qtFilter, QStringList{"*.ico"});
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
 
@@ -699,7 +703,7 @@ int AnswerBothDialogs(int argc, char* argv[], const QString& target) {
         SaveOffer save;
         const Seen saved = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(save, target));
         if (colour.dialogs != 1 || saved.dialogs != 1 || !saved.boxes.isEmpty() ||
-            PenColor() != QStringLiteral("#345678"))
+            PenDraws() != QStringLiteral("#345678"))
             QCoreApplication::exit(3);
         else
             Form1->N71->trigger(); // "&Konec" ends the loop with 0

@@ -40,14 +40,13 @@ bool AllPixels(gdi::Pixel p) {
 }
 
 // Paints one surface pixel red through the canvas: a line of one pixel, its
-// end left out, with the pen, whose colour then comes back.
+// end left out, with the pen, which is then black, as each test starts.
 void PaintPixel(int x, int y) {
     ui::Canvas* c = Form1->Image1->Canvas();
-    const QColor pen = c->PenColor();
     c->SetPenColor(Qt::red);
     c->MoveTo(x, y);
     c->LineTo(x + 1, y);
-    c->SetPenColor(pen);
+    c->SetPenColor(Qt::black);
 }
 
 // The client area: the window below its menu bar.
@@ -129,7 +128,7 @@ private slots:
         QCOMPARE(picture->height(), 550);
         QVERIFY(AllPixels(gdi::kWhite));
         ui::Canvas* c = Form1->Image1->Canvas();
-        QCOMPARE(c->PenColor(), QColor(Qt::black));
+        QCOMPARE(support::DrawnPenColor(), QColor(Qt::black));
         QCOMPARE(c->BrushStyle(), ui::bsSolid);
         QCOMPARE(Readout(), QString());
         QVERIFY(!Form1->isVisible());
@@ -362,11 +361,12 @@ private slots:
     void clearWhitensTheWholeSurfaceAndKeepsThePen() {
         ui::Canvas* c = Form1->Image1->Canvas();
         c->SetPenColor(Qt::red);
-        PaintPixel(3, 5);
+        c->MoveTo(3, 5);
+        c->LineTo(4, 5);
         QVERIFY(!AllPixels(gdi::kWhite));
         Form1->Novy1->trigger();
         QTRY_VERIFY(AllPixels(gdi::kWhite));
-        QCOMPARE(c->PenColor(), QColor(Qt::red));
+        QCOMPARE(support::DrawnPenColor(), QColor(Qt::red));
 
         // A smaller window: the hidden strip is cleared too, also at zero size.
         for (int clientHeight : {163, 48, 30}) {
@@ -379,7 +379,6 @@ private slots:
         QCOMPARE(Form1->Image1->height(), 0);
         SetClientSize(866, 598);
         QCOMPARE(Form1->Image1->Picture()->width(), 866);
-        c->SetPenColor(Qt::black);
     }
 
     void pictureSavesTheWholeSurfaceAsBmp() {

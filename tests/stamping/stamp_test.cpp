@@ -87,16 +87,16 @@ void Clear() {
 }
 
 // Fills the box (right and bottom excluded) with a colour, a line of the pen
-// for each row: the brush is white only. The pen's colour is put back.
+// for each row: the brush is white only. The pen is then black, as each
+// test starts.
 void PaintRect(int l, int t, int r, int b, const QColor& color) {
     ui::Canvas* c = Form1->Image1->Canvas();
-    const QColor pen = c->PenColor();
     c->SetPenColor(color);
     for (int y = t; y < b; ++y) {
         c->MoveTo(l, y);
         c->LineTo(r, y);
     }
-    c->SetPenColor(pen);
+    c->SetPenColor(Qt::black);
 }
 
 QString Str(int v) {
@@ -146,8 +146,9 @@ private slots:
     // the same as for 100 and 40; an outline in the pen colour, the inside
     // left as it was.
     void rectangleIsAPenOutlineCentredOnThePress() {
-        Form1->Image1->Canvas()->SetPenColor(Navy);
+        ui::Canvas* c = Form1->Image1->Canvas();
         PaintRect(140, 120, 260, 180, Lime);
+        c->SetPenColor(Navy);
         const Seen seen = Stamp({200, 150}, 1, "101", "40");
         QCOMPARE(seen.dialogs, 1);
         QVERIFY(seen.boxes.isEmpty());
@@ -160,6 +161,7 @@ private slots:
 
         Clear();
         PaintRect(140, 120, 260, 180, Lime);
+        c->SetPenColor(Navy);
         Stamp({200, 150}, 1, "100", "40");
         QVERIFY(Snapshot() == first);
 

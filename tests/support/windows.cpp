@@ -68,13 +68,24 @@ bool ResetWindows() {
     c->SetBrushStyle(ui::bsSolid);
     c->FillRect(0, 0, picture->width(), picture->height());
     c->MoveTo(0, 0);
-    Form1->ColorDialog1->SetColor(Qt::black);
-    Form1->SavePictureDialog1->SetFileName(QString());
-    Form1->SavePictureDialog1->SetFilterIndex(1);
+    // New dialogs, as the program makes them at start-up: nothing remembered.
+    delete Form1->ColorDialog1;
+    Form1->ColorDialog1 = new ui::ColorDialog(Form1);
+    delete Form1->SavePictureDialog1;
+    Form1->SavePictureDialog1 = new ui::SavePictureDialog(Form1);
     Flush();
     // Last: whatever the pointer did while the window came back is forgotten.
     Form1->StatusBar1->clearMessage();
     return true;
+}
+
+QColor DrawnPenColor() {
+    ui::Canvas* c = Form1->Image1->Canvas();
+    c->MoveTo(0, 0);
+    c->LineTo(1, 0);
+    const QColor drawn = QColor::fromRgb(Form1->Image1->Picture()->pixel(0, 0));
+    c->FillRect(0, 0, 1, 1);
+    return drawn;
 }
 
 void Flush() {

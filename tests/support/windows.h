@@ -4,6 +4,7 @@
 
 #include "ui/application.h"
 
+#include <QColor>
 #include <QTest>
 
 namespace support {
@@ -21,10 +22,16 @@ bool ShowMainWindow();
 // suite calls it from its init(). Closes open menus and dialogs, makes Form2
 // anew (its fields, list, place and remembered focus), and gives Form1 its
 // first place and size, its white picture, black pen, solid white brush, an
-// empty status panel and its dialogs' first settings, shown and active. What
-// it cannot reach is the colour dialog's custom colours, kept by Qt for the
-// life of the process. False when the main window does not come back.
+// empty status panel and new colour and save dialogs, shown and active. The
+// new colour dialog's custom colours are white; Qt's shared ones, kept for
+// the life of the process, become those when it next opens. False when the
+// main window does not come back.
 bool ResetWindows();
+
+// The colour the picture's pen draws in, as it shows in the picture: a line
+// of one pixel at the top-left corner, read back, then filled over with the
+// brush (white). The pen's place is left there.
+QColor DrawnPenColor();
 
 // Delivers what is posted and pending, twice, since a handled event may post
 // another: what the last input causes has happened once it returns.
