@@ -15,7 +15,6 @@ class Device {
 public:
     explicit Device(Surface& surface) : surface_(surface) {}
 
-    Pixel penColor() const { return pen_; }
     void setPenColor(Pixel p) { pen_ = p; }
     void setBrushColor(Pixel p) { brush_ = p; }
     BrushStyle brushStyle() const { return brushStyle_; }

@@ -168,7 +168,8 @@ TEST(Device, ClearBrushPaintsNothing) {
         gdi::Surface want = paper(kW, kH);
         if (solid)
             gdi::fillRect(want, {2, 3, 9, 7}, kFill);
-        gdi::drawRectangle(want, 20, 5, 31, 12, dc.penColor(),
+        // The pen starts black.
+        gdi::drawRectangle(want, 20, 5, 31, 12, 0x000000,
                            solid ? std::optional<gdi::Pixel>(kFill) : std::nullopt);
         EXPECT_TRUE(sameSurface(want, got));
     }
