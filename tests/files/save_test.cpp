@@ -82,6 +82,21 @@ Bytes readFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Bytes unlike payload()'s anywhere, so that a file part old and part new
+// cannot pass for either.
+Bytes oldPayload(std::size_t size) {
+    Bytes b = payload(size);
+    for (std::uint8_t& byte : b)
+        byte = static_cast<std::uint8_t>(~byte);
+    return b;
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
 void writePlain(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -371,6 +386,17 @@ TEST(SaveBytesToFile, PipeGetsTheBytesAndStaysAPipe) {
 constexpr uid_t kUser = 65534;
 constexpr gid_t kGroup = 65534;
 constexpr uid_t kOtherUser = 65533;
+
+// What saving `bytes` to `path` raised, saved as the first user in a child,
+// with an alarm so that a save that waits fails instead of hanging the run.
+std::string saveAsUser(const std::string& path, const Bytes& bytes) {
+    return inChild([&] {
+        ::alarm(20);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+            return std::string("cannot become an ordinary user");
+        return saveReport(path, bytes);
+    });
+}
 
 // Builds a folder tree as root, every entry with the owner given.
 class Tree {
@@ -752,12 +778,7 @@ TEST(SaveBytesToFile, AsAnOrdinaryUserNoSaveHarmsAnotherUserOrWaits) {
         fs::permissions(dir.path(), fs::perms(0755));
         c.setUp(Tree(dir.path()));
         const std::string path = dir / c.saveAs;
-        const std::string report = inChild([&] {
-            ::alarm(10);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
-                return std::string("cannot become an ordinary user");
-            return saveReport(path, bytes);
-        });
+        const std::string report = saveAsUser(path, bytes);
         EXPECT_EQ(report, c.reason
                               ? "EFCreateError: Cannot create file \"" + path + "\". " + c.reason
                               : "saved");
@@ -965,12 +986,7 @@ TEST(SaveBytesToFile, AScratchFileLeftByAKilledSaveGoesWithTheNextSave) {
     const int holder = ::open((dir / held).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 
-    const std::string report = inChild([&] {
-        ::alarm(10);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
-            return std::string("cannot become an ordinary user");
-        return saveReport(target, payload());
-    });
+    const std::string report = saveAsUser(target, payload());
     EXPECT_EQ(report, "saved");
     ::close(holder);
     EXPECT_EQ(readFile(target), payload());
@@ -1083,11 +1099,7 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
         ASSERT_EQ(::chown(disk.root().c_str(), kUser, kGroup), 0);
         const std::string target = disk / "picture.bmp";
         const Bytes old = payload(200001);
-        {
-            std::ofstream out(target, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(old.data()),
-                      static_cast<std::streamsize>(old.size()));
-        }
+        writeBytes(target, old);
         ASSERT_EQ(::chown(target.c_str(), kUser, kGroup), 0);
         std::set<std::string> names{"lost+found", "picture.bmp"};
         if (c.secondName) {
@@ -1102,12 +1114,7 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
         ASSERT_EQ(::stat(target.c_str(), &before), 0);
 
         const Bytes bytes = payload(c.newSize);
-        const std::string report = inChild([&] {
-            ::alarm(10);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
-                return std::string("cannot become an ordinary user");
-            return saveReport(target, bytes);
-        });
+        const std::string report = saveAsUser(target, bytes);
         EXPECT_EQ(report, c.saved ? "saved" : "EWriteError: Stream write error");
         struct stat after {};
         ASSERT_EQ(::stat(target.c_str(), &after), 0);
@@ -1126,21 +1133,6 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
         }
         EXPECT_EQ(entries(disk.root()), names);
     }
-}
-
-// Bytes unlike payload()'s anywhere, so that a file part old and part new
-// cannot pass for either.
-Bytes oldPayload(std::size_t size) {
-    Bytes b = payload(size);
-    for (std::uint8_t& byte : b)
-        byte = static_cast<std::uint8_t>(~byte);
-    return b;
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 // On a copy-on-write file system overwriting a block takes a new one, so a
@@ -1198,12 +1190,7 @@ TEST(SaveBytesToFile, InPlaceOnANearlyFullCopyOnWriteDiskKeepsTheOldPictureWhole
             struct stat before {};
             ASSERT_EQ(::stat(target.c_str(), &before), 0);
 
-            const std::string report = inChild([&] {
-                ::alarm(20);
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
-                    return std::string("cannot become an ordinary user");
-                return saveReport(target, bytes);
-            });
+            const std::string report = saveAsUser(target, bytes);
             EXPECT_EQ(report, d.saved ? "saved" : "EWriteError: Stream write error");
             ASSERT_EQ(::system(("sync -f '" + disk.root() + "'").c_str()), 0);
             for (const std::string& name : names)
@@ -1235,12 +1222,7 @@ TEST(SaveBytesToFile, SavingAgainWorksWhereTheFileSystemHasNoModes) {
     const std::string target = disk / "pic.bmp";
     for (const Bytes& bytes : {payload(1001), oldPayload(2002), payload(503)}) {
         SCOPED_TRACE(bytes.size());
-        const std::string report = inChild([&] {
-            ::alarm(20);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
-                return std::string("cannot become an ordinary user");
-            return saveReport(target, bytes);
-        });
+        const std::string report = saveAsUser(target, bytes);
         EXPECT_EQ(report, "saved");
         EXPECT_EQ(readFile(target), bytes);
         EXPECT_EQ(entries(disk.root()), std::set<std::string>{"pic.bmp"});
@@ -1264,12 +1246,7 @@ TEST(SaveBytesToFile, AttributesThatCannotBeCopiedMeanWritingInPlace) {
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const Bytes bytes = payload();
-    const std::string report = inChild([&] {
-        ::alarm(10);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
-            return std::string("cannot become an ordinary user");
-        return saveReport(path, bytes);
-    });
+    const std::string report = saveAsUser(path, bytes);
     EXPECT_EQ(report, "saved");
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
