@@ -6,16 +6,21 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <thread>
 
 namespace ui {
 
@@ -130,8 +135,10 @@ void AnnouncePlace(DrawingArea* area) {
 }
 
 // The longest a save waits on a pipe or a device that takes its bytes
-// slowly: the window is frozen while it waits.
+// slowly: the user's input waits that long.
 constexpr std::chrono::seconds kSaveWaitLimit{3};
+// A save that takes longer shows the busy pointer.
+constexpr std::chrono::milliseconds kBusyAfter{300};
 
 // The picture pixels of `pixels`, each a k x k square. Rows the surface never
 // stored are white and are filled as such, their storage unread; each run of
@@ -193,9 +200,35 @@ ui::Canvas* DrawingArea::Canvas() {
     return canvas_.get();
 }
 
+// The file is written on a thread of its own, so that a slow disk or share
+// never freezes the window: it goes on painting and answering the desktop and
+// screen readers, while the user's input waits until the save has ended.
 void DrawingArea::SaveToFile(const QString& FileName) const {
-    if (picture_)
-        rtl::SaveBytesToFile(FileName.toStdString(), gdi::encodeBmp(*picture_), kSaveWaitLimit);
+    if (!picture_)
+        return;
+    const std::string path = FileName.toStdString();
+    const std::vector<std::uint8_t> bytes = gdi::encodeBmp(*picture_);
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    std::thread writer([&] {
+        try {
+            rtl::SaveBytesToFile(path, bytes, kSaveWaitLimit);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    bool busy = false;
+    QTimer::singleShot(kBusyAfter, &waiting, [&busy] {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        busy = true;
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    writer.join(); // also when the program ends meanwhile, which ends the loop
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 DrawingArea::Grid DrawingArea::ScreenGrid() const {

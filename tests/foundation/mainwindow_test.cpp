@@ -17,12 +17,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using support::Seen;
 using support::Watch;
@@ -397,6 +402,39 @@ private slots:
         // Top row, last column: stored last row, bytes B, G, R, 0.
         const int at = 54 + (549 * 866 + 865) * 4;
         QCOMPARE(bytes.mid(at, 4), QByteArray("\x00\x00\xff\x00", 4));
+    }
+
+    // A save to a pipe waits on its reader. The window's own thread reads the
+    // pipe here: a save that held that thread would wait in vain and fail.
+    void aSaveThatWaitsLeavesTheWindowWorking() {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        QByteArray received;
+        bool busyShown = false;
+        // The reading starts once the busy pointer shows: the save waits that long.
+        QSocketNotifier readable(reader, QSocketNotifier::Read);
+        connect(&readable, &QSocketNotifier::activated, this, [&] {
+            if (!QApplication::overrideCursor())
+                return;
+            busyShown = QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            char bite[65536];
+            for (ssize_t n; (n = ::read(reader, bite, sizeof bite)) > 0;)
+                received.append(bite, n);
+        });
+        Form1->Image1->SaveToFile(QString::fromLocal8Bit(fifo));
+        // What the pipe still holds: the save has closed its end.
+        char rest[65536];
+        for (ssize_t n; (n = ::read(reader, rest, sizeof rest)) > 0;)
+            received.append(rest, n);
+        ::close(reader);
+        QVERIFY(busyShown);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        const gdi::Surface& s = *Form1->Image1->Picture();
+        QCOMPARE(received.size(), 54 + s.width() * 4 * s.height());
+        QCOMPARE(received.left(2), QByteArray("BM"));
     }
 
     void exceptionTextRule_data() {
