@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <memory>
 
 namespace ui {
 
@@ -260,7 +262,7 @@ constexpr const char* kFilter[] = {"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.
 constexpr int kFilterCount = static_cast<int>(std::size(kFilter));
 
 // A small picture of a file that can be read as one; none for anything else.
-QPixmap PreviewOf(const QString& path, const QSize& box) {
+QImage PreviewOf(const QString& path, const QSize& box) {
     if (!QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
@@ -271,11 +273,13 @@ QPixmap PreviewOf(const QString& path, const QSize& box) {
         return {};
     if (size.width() > box.width() || size.height() > box.height())
         reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read()); // none for an image not read
+    return reader.read(); // none for an image not read
 }
 
 // A preview beside the file list of the picture file current in the list or
-// named in the name field.
+// named in the name field. It is read on a thread of Qt's pool, so that a
+// large picture or a slow share never holds the dialog; of the readings
+// under way, only the one asked for last is shown.
 void AddPreview(QFileDialog& dialog, QLineEdit* name) {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)
@@ -286,12 +290,23 @@ void AddPreview(QFileDialog& dialog, QLineEdit* name) {
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameShape(QFrame::StyledPanel);
     grid->addWidget(preview, 1, grid->columnCount(), Qt::AlignTop);
-    const auto show = [preview](const QString& path) {
-        const QPixmap p = PreviewOf(path, preview->contentsRect().size());
-        if (p.isNull())
-            preview->clear();
-        else
-            preview->setPixmap(p);
+    const auto show = [preview, asked = std::make_shared<int>(0)](const QString& path) {
+        const int reading = ++*asked;
+        const QSize box = preview->contentsRect().size();
+        QThreadPool::globalInstance()->start([=, shown = QPointer<QLabel>(preview)] {
+            const QImage image = PreviewOf(path, box);
+            QMetaObject::invokeMethod(
+                qApp,
+                [=] {
+                    if (!shown || reading != *asked)
+                        return;
+                    if (image.isNull())
+                        shown->clear();
+                    else
+                        shown->setPixmap(QPixmap::fromImage(image));
+                },
+                Qt::QueuedConnection);
+        });
     };
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, show);
     if (name) {

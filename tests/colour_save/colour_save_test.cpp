@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -573,6 +574,9 @@ private slots:
         QVERIFY(QFile::exists(In("keep.bmp")));
         QFile::remove(In("copy.ico"));
         QVERIFY(QFile::copy(In("keep.bmp"), In("copy.ico")));
+        QImage big(6000, 4000, QImage::Format_RGB32);
+        big.fill(Qt::darkGreen);
+        QVERIFY(big.save(In("big.bmp"), "BMP"));
         QFile text(In("notes.bmp"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("no picture");
@@ -602,11 +606,22 @@ private slots:
                 }
                 ++checked;
             }
+            // A large picture, read slowly, then a name of no file: the later
+            // name's empty preview stands, whichever reading ends last.
+            for (const QString& typed :
+                 {QStringLiteral("big.bmp"), QStringLiteral("missing.bmp")}) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                Type(field, typed);
+            }
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            QVERIFY(preview->pixmap().isNull());
             QTest::keyClick(field, Qt::Key_Escape);
         });
         QCOMPARE(a.dialogs, 1);
         QCOMPARE(checked, 4);
-        QVERIFY(QFile::remove(In("copy.ico")) && QFile::remove(In("notes.bmp")));
+        QVERIFY(QFile::remove(In("copy.ico")) && QFile::remove(In("notes.bmp")) &&
+                QFile::remove(In("big.bmp")));
     }
 
     void failuresAreReportedAndLoseNothing() {
