@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +347,19 @@ private:
     QPointer<QTreeView> list_;
 };
 
+// Qt 6.4 may leave a folder selected that a typed path went through (typing
+// the whole path of a file in the folder shown, from its parent: "/tmp/m",
+// then "/tmp/m/pic.bmp"). That folder is not in the list, but Save reads it
+// as the name chosen and stays disabled. Only the rows listed stay selected.
+void KeepSelectionInList(QTreeView* list) {
+    QItemSelectionModel* selection = list->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, list, [list, selection] {
+        for (const QModelIndex& row : selection->selectedRows())
+            if (row.parent() != list->rootIndex())
+                selection->select(row, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    });
+}
+
 // The one reach into Qt's file dialog. Qt has no public way to show the type
 // list's entries as given (it shows its own form of the patterns, and takes
 // patterns separated by blanks, not by ";"), to keep the typed name when the
@@ -358,7 +372,10 @@ private:
 QComboBox* AdjustQtSaveDialog(QFileDialog& dialog) {
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    new WidenForColumns(dialog, dialog.findChild<QTreeView*>(QStringLiteral("treeView")));
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    new WidenForColumns(dialog, list);
+    if (list && list->selectionModel())
+        KeepSelectionInList(list);
     if (types && name && types->count() == kFilterCount) {
         for (int i = 0; i < kFilterCount; ++i)
             types->setItemText(i, QString::fromUtf8(kFilter[i]));

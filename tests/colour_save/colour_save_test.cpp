@@ -566,6 +566,27 @@ private slots:
         QVERIFY(QDir::setCurrent(dir_.path()));
     }
 
+    // The whole path of the file offered, typed again over it, saves there.
+    // On the way the path names its one-letter folder, which Qt 6.4 would
+    // keep selected beside the file, reading it as the name and leaving
+    // Save disabled.
+    void typingTheWholePathOfTheFileOfferedSavesIt() {
+        QVERIFY(QDir(dir_.path()).mkpath("k"));
+        const QString path = In("k/pic.bmp");
+        SaveOffer offer;
+        DrawPicture(1);
+        Seen a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, path));
+        QCOMPARE(DiffersFromSurface(path), QString());
+        DrawPicture(7);
+        a = RunAnswering<QFileDialog>(ClickSaveButton, AnswerSave(offer, path));
+        QCOMPARE(offer.directory, In("k"));
+        QCOMPARE(offer.name, QString("pic.bmp"));
+        QVERIFY(!a.leftOpen);
+        QCOMPARE(a.boxes.size(), 0);
+        QCOMPARE(DiffersFromSurface(path), QString());
+        QVERIFY(QDir(In("k")).removeRecursively());
+    }
+
     void previewShowsTheNamedPicture() {
         // keep.bmp, saved last, is offered; a copy named as an icon is still
         // a bitmap; a name of no file shows nothing.
