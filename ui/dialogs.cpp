@@ -368,7 +368,8 @@ void KeepSelectionInList(QTreeView* list) {
 // are found here by the object names Qt's dialog gives them; the desktop
 // suite's saveDialogHasThePartsTheProgramAdjusts fails when a Qt release
 // renames them. A part not found leaves Qt's own behaviour for it. The
-// preview goes beside the file list. Returns the type list, if found.
+// preview goes beside the file list, whose selection keeps to its rows.
+// Returns the type list, if found.
 QComboBox* AdjustQtSaveDialog(QFileDialog& dialog) {
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
