@@ -9,7 +9,7 @@ namespace gdi {
 
 // A device pixel, 0x00RRGGBB (blue in the lowest byte, the top byte always 0):
 // the byte order of a 32-bit BMP row and of Qt's RGB32 images. Colours come
-// from pixelFromColor and setPixel clears the top byte, so on a little-endian
+// from pixelFromColor, which leaves the top byte 0, so on a little-endian
 // host each row of the surface is a row of the BMP file as it stands.
 using Pixel = std::uint32_t;
 
@@ -78,8 +78,6 @@ public:
 
     // Unchecked: (x, y) must lie inside the surface.
     Pixel pixel(std::int32_t x, std::int32_t y) const { return row(y)[x]; }
-    // Keeps the top byte 0 whatever `p` holds, so the rows are ready for a file.
-    void setPixel(std::int32_t x, std::int32_t y, Pixel p) { row(y)[x] = p & 0x00FFFFFFu; }
 
     // A row to write to (stored from here on), or to read.
     Pixel* row(std::int32_t y) {

@@ -45,7 +45,7 @@ struct View {
         auto& end = leftHalf ? leftEnd[sy] : rightStart[sy];
         end = leftHalf ? std::max(end, x) : std::min(end, x);
         if (sx >= 0 && sx < kW)
-            want.setPixel(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), kPen);
+            want.row(static_cast<std::int32_t>(sy))[static_cast<std::int32_t>(sx)] = kPen;
     }
 
     // The interior: strictly between the outlines of each row that has one.
@@ -54,7 +54,7 @@ struct View {
             if (leftEnd[sy] != std::numeric_limits<i64>::min())
                 for (i64 x = std::max(leftEnd[sy] + 1, ox); x < std::min(rightStart[sy], ox + kW);
                      ++x)
-                    want.setPixel(static_cast<std::int32_t>(x - ox), sy, kFill);
+                    want.row(sy)[static_cast<std::int32_t>(x - ox)] = kFill;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "gdi/bmp.h"
+#include "gdi/device.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,12 @@ TEST(Bmp, RowsBottomFirstInBlueGreenRedZeroOrder) {
               (std::vector<std::uint8_t>{185, 130, 23, 0}));
 }
 
-TEST(Bmp, FourthByteIsZeroWhateverThePixelHolds) {
+// A colour value with its top byte set still gives a fourth byte of zero.
+TEST(Bmp, FourthByteIsZeroWhateverTheColourValueHolds) {
     gdi::Surface s(1, 1);
-    s.setPixel(0, 0, 0xAB123456u);
+    gdi::Device d(s);
+    d.setBrushColor(gdi::pixelFromColor(0xAB563412u));
+    d.fillRect(s.bounds());
     const std::vector<std::uint8_t> b = gdi::encodeBmp(s);
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 54, b.end()),
               (std::vector<std::uint8_t>{0x56, 0x34, 0x12, 0x00}));

@@ -39,7 +39,7 @@ void walkLine(gdi::Surface& s, std::int64_t x1, std::int64_t y1, std::int64_t x2
     for (std::int64_t i = 0; i < D; ++i) {
         const std::int64_t x = (xMajor ? a : b) + tx, y = (xMajor ? b : a) + ty;
         if (x >= 0 && y >= 0 && x < s.width() && y < s.height())
-            s.setPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), kPen);
+            s.row(static_cast<std::int32_t>(y))[static_cast<std::int32_t>(x)] = kPen;
         a += sa;
         if (e > 0 || (e == 0 && sb < 0)) {
             b += sb;
@@ -68,7 +68,7 @@ void lineByFormula(gdi::Surface& s, std::int32_t x1, std::int32_t y1, std::int32
         const i128 b = num >= 0 ? (num + den - 1) / den : -((-num) / den);
         const i128 x = xMajor ? a : b, y = xMajor ? b : a;
         if (x >= 0 && y >= 0 && x < s.width() && y < s.height())
-            s.setPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), kPen);
+            s.row(static_cast<std::int32_t>(y))[static_cast<std::int32_t>(x)] = kPen;
     }
 }
 

@@ -36,9 +36,9 @@ gdi::Surface expectedBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std:
             if (x < l || x >= r || y < t || y >= b)
                 continue;
             if (x == l || x == r - 1 || y == t || y == b - 1)
-                s.setPixel(x, y, kPen);
+                s.row(y)[x] = kPen;
             else if (fill)
-                s.setPixel(x, y, *fill);
+                s.row(y)[x] = *fill;
         }
     return s;
 }
@@ -122,7 +122,7 @@ TEST(FillRect, FillsTheClippedBoxAndNothingWhenReversedOrEmpty) {
         gdi::Surface want = paper(kW, kH);
         for (std::int32_t y = c.painted.top; y < c.painted.bottom; ++y)
             for (std::int32_t x = c.painted.left; x < c.painted.right; ++x)
-                want.setPixel(x, y, kFill);
+                want.row(y)[x] = kFill;
         gdi::Surface got = paper(kW, kH);
         EXPECT_EQ(gdi::fillRect(got, c.r, kFill), c.painted);
         EXPECT_TRUE(sameSurface(want, got));

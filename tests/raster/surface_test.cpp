@@ -23,7 +23,7 @@ gdi::Surface eagerWhite(std::int32_t w, std::int32_t h) {
     gdi::Surface s(w, h);
     for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x)
-            s.setPixel(x, y, gdi::kWhite);
+            s.row(y)[x] = gdi::kWhite;
     return s;
 }
 
@@ -40,8 +40,8 @@ std::vector<std::int32_t> storedRows(const gdi::Surface& s) {
 void scatter(gdi::Surface& s) {
     for (std::int32_t y = 0; y < s.height(); ++y)
         if ((y * 7 + 3) % 11 < 3)
-            s.setPixel((y * 13 + 5) % s.width(), y, 0x00103050u + static_cast<gdi::Pixel>(y));
-    s.setPixel(std::max(s.width() - 2, 0), s.height() / 3, gdi::kWhite);
+            s.row(y)[(y * 13 + 5) % s.width()] = 0x00103050u + static_cast<gdi::Pixel>(y);
+    s.row(s.height() / 3)[std::max(s.width() - 2, 0)] = gdi::kWhite;
 }
 
 // Figures through blank and stored rows alike, every line direction and
@@ -118,7 +118,7 @@ TEST(Surface, FiguresAcrossBlankAndStoredRowsDrawAsOnEveryRowStored) {
         gdi::Surface copy = lazy;
         EXPECT_TRUE(sameSurface(lazy, copy));
         EXPECT_EQ(storedRows(copy), storedRows(lazy));
-        copy.setPixel(0, 0, kPen ^ 0x00FFFFFFu);
+        copy.row(0)[0] = kPen ^ 0x00FFFFFFu;
         EXPECT_NE(copy.pixel(0, 0), lazy.pixel(0, 0));
         gdi::Surface assigned(2, 2);
         assigned = lazy;
@@ -151,9 +151,9 @@ TEST(Surface, WholeRowsFilledWhiteAreBlankAgainAndNothingOfThemReturns) {
 
     // A blank row written again is white but for what is written now: the
     // colour it held before does not come back.
-    s.setPixel(5, 25, kPen);
+    s.row(25)[5] = kPen;
     gdi::drawLine(s, 30, 22, 30, 29, kPen);
-    eager.setPixel(5, 25, kPen);
+    eager.row(25)[5] = kPen;
     gdi::drawLine(eager, 30, 22, 30, 29, kPen);
     EXPECT_TRUE(s.stored(25));
     EXPECT_TRUE(sameSurface(eager, s));

@@ -188,7 +188,7 @@ private slots:
         gdi::Surface want(Surface().width(), Surface().height());
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 30; ++x)
-                want.setPixel(x, y, PixelOf(Lime));
+                want.row(y)[x] = PixelOf(Lime);
         gdi::Device device(want);
         device.setBrushStyle(gdi::BrushStyle::Clear);
         device.ellipse(6, 18, 14, 22);

@@ -22,7 +22,7 @@ inline gdi::Surface paper(std::int32_t w, std::int32_t h) {
     gdi::Surface s(w, h);
     for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x)
-            s.setPixel(x, y, kPaper);
+            s.row(y)[x] = kPaper;
     return s;
 }
 
