@@ -9,16 +9,11 @@ namespace gdi {
 
 // A device pixel, 0x00RRGGBB (blue in the lowest byte, the top byte always 0):
 // the byte order of a 32-bit BMP row and of Qt's RGB32 images. Colours come
-// from pixelFromColor, which leaves the top byte 0, so on a little-endian
-// host each row of the surface is a row of the BMP file as it stands.
+// without alpha, so on a little-endian host each row of the surface is a row
+// of the BMP file as it stands.
 using Pixel = std::uint32_t;
 
 constexpr Pixel kWhite = 0x00FFFFFF;
-
-// A colour value as the application sees it: 0x00BBGGRR (red in the lowest byte).
-inline Pixel pixelFromColor(std::uint32_t color) {
-    return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
 
 // Left and top included, right and bottom excluded. Empty when right <= left
 // or bottom <= top.

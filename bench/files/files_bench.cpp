@@ -32,7 +32,7 @@ using Bytes = std::vector<std::uint8_t>;
 gdi::Surface picture() {
     gdi::Surface s(866, 550);
     for (std::int32_t i = 0; i < 550; ++i)
-        s.row(i)[i] = gdi::pixelFromColor(static_cast<std::uint32_t>(i * 0x010203));
+        s.row(i)[i] = static_cast<gdi::Pixel>(i * 0x010203) & 0x00FFFFFFu;
     return s;
 }
 

@@ -1,6 +1,5 @@
 #include "fixture.h"
 #include "gdi/bmp.h"
-#include "gdi/device.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +66,6 @@ TEST(Bmp, RowsBottomFirstInBlueGreenRedZeroOrder) {
     // red 17+0+6, green 250-120, blue 5+0+180.
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 54, b.begin() + 58),
               (std::vector<std::uint8_t>{185, 130, 23, 0}));
-}
-
-// A colour value with its top byte set still gives a fourth byte of zero.
-TEST(Bmp, FourthByteIsZeroWhateverTheColourValueHolds) {
-    gdi::Surface s(1, 1);
-    gdi::Device d(s);
-    d.setBrushColor(gdi::pixelFromColor(0xAB563412u));
-    d.fillRect(s.bounds());
-    const std::vector<std::uint8_t> b = gdi::encodeBmp(s);
-    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 54, b.end()),
-              (std::vector<std::uint8_t>{0x56, 0x34, 0x12, 0x00}));
 }
 
 TEST(Bmp, SizesFollowTheSurface) {
