@@ -135,10 +135,18 @@ void AnnouncePlace(DrawingArea* area) {
 }
 
 // The longest a save waits on a pipe or a device that takes its bytes
-// slowly: the user's input waits that long.
+// slowly.
 constexpr std::chrono::seconds kSaveWaitLimit{3};
 // A save that takes longer shows the busy pointer.
 constexpr std::chrono::milliseconds kBusyAfter{300};
+
+// What the user types or clicks while a save runs is dropped, as a busy
+// program's input should be: run afterwards, a click would stamp a figure
+// long after it was made, and Enter would close the save's error box unread.
+class InputDropped : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->isInputEvent(); }
+};
 
 // The picture pixels of `pixels`, each a k x k square. Rows the surface never
 // stored are white and are filled as such, their storage unread; each run of
@@ -202,7 +210,8 @@ ui::Canvas* DrawingArea::Canvas() {
 
 // The file is written on a thread of its own, so that a slow disk or share
 // never freezes the window: it goes on painting and answering the desktop and
-// screen readers, while the user's input waits until the save has ended.
+// screen readers, but takes no input until the save has ended. A close from
+// the desktop ends the program once the save has ended.
 void DrawingArea::SaveToFile(const QString& FileName) const {
     if (!picture_)
         return;
@@ -223,7 +232,10 @@ void DrawingArea::SaveToFile(const QString& FileName) const {
         QApplication::setOverrideCursor(Qt::BusyCursor);
         busy = true;
     });
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    InputDropped dropped;
+    qApp->installEventFilter(&dropped);
+    waiting.exec();
+    qApp->removeEventFilter(&dropped);
     writer.join(); // also when the program ends meanwhile, which ends the loop
     if (busy)
         QApplication::restoreOverrideCursor();

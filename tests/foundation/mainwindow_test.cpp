@@ -406,12 +406,14 @@ private slots:
 
     // A save to a pipe waits on its reader. The window's own thread reads the
     // pipe here: a save that held that thread would wait in vain and fail.
+    // Meanwhile the window takes no input: an arrow then moves nothing.
     void aSaveThatWaitsLeavesTheWindowWorking() {
         QTemporaryDir dir;
         const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         QVERIFY(reader >= 0);
+        QSignalSpy moved(Form1->Image1, &ui::DrawingArea::MouseMove);
         QByteArray received;
         bool busyShown = false;
         // The reading starts once the busy pointer shows: the save waits that long.
@@ -419,6 +421,8 @@ private slots:
         connect(&readable, &QSocketNotifier::activated, this, [&] {
             if (!QApplication::overrideCursor())
                 return;
+            if (!busyShown)
+                QTest::keyClick(Form1->Image1, Qt::Key_Right);
             busyShown = QApplication::overrideCursor()->shape() == Qt::BusyCursor;
             char bite[65536];
             for (ssize_t n; (n = ::read(reader, bite, sizeof bite)) > 0;)
@@ -435,6 +439,9 @@ private slots:
         const gdi::Surface& s = *Form1->Image1->Picture();
         QCOMPARE(received.size(), 54 + s.width() * 4 * s.height());
         QCOMPARE(received.left(2), QByteArray("BM"));
+        QCOMPARE(moved.count(), 0);
+        QTest::keyClick(Form1->Image1, Qt::Key_Right);
+        QCOMPARE(moved.count(), 1);
     }
 
     void exceptionTextRule_data() {
