@@ -40,8 +40,8 @@ QString Isolated(const std::string& text, const Quotes& quoted) {
 }
 
 // The text laid out as the view lays it out: the widest line when nothing
-// wraps (`width` < 0), else the height at that width; counting stops past
-// `enough`.
+// wraps (`width` < 0), else the height at that width; counting stops once
+// the figure passes `enough`.
 qreal Measure(const QString& text, const QFont& font, qreal width, qreal enough) {
     QTextOption option;
     option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -57,7 +57,7 @@ qreal Measure(const QString& text, const QFont& font, qreal width, qreal enough)
             height += line.height();
         }
         layout.endLayout();
-        if (height > enough)
+        if ((width < 0 ? widest : height) > enough)
             break;
     }
     return width < 0 ? widest : height;
@@ -156,10 +156,10 @@ void MessageBox::FitToText(QScreen* screen) {
     // What the box takes around the text: margins, the icon, the button.
     text_->setFixedSize(100, 100);
     const QSize chrome = sizeHint() - QSize(100, 100);
-    // One pixel for the cursor the view keeps room for at the line's end.
-    const int widest = static_cast<int>(std::ceil(Measure(text, font, -1, 0))) + 1;
     const int widthLimit =
         std::max(room.width() * 2 / 3 - chrome.width(), 8 * QFontMetrics(font).averageCharWidth());
+    // One pixel for the cursor the view keeps room for at the line's end.
+    const int widest = static_cast<int>(std::ceil(Measure(text, font, -1, widthLimit))) + 1;
     const int caption = std::min(CaptionWidth(), room.width());
     int width = std::max(std::min(widest, widthLimit), caption - chrome.width());
     const int height =

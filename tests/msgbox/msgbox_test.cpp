@@ -58,26 +58,29 @@ private slots:
     void textIsWholeAndBoxOnScreen_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<MessageIcon>("icon");
-        QTest::addColumn<bool>("oneLine");
-        const auto row = [](const char* name, const String& text, MessageIcon icon, bool oneLine) {
-            QTest::newRow(name) << QString::fromStdString(text) << icon << oneLine;
+        QTest::addColumn<int>("lines"); // 0: any number
+        const auto row = [](const char* name, const String& text, MessageIcon icon, int lines) {
+            QTest::newRow(name) << QString::fromStdString(text) << icon << lines;
         };
-        row("one character", "x", MessageIcon::None, true);
-        row("DX 12a", NotAnInteger("12a").text, MessageIcon::Error, true);
-        row("80-character word", Repeated("W", 80), MessageIcon::Error, false);
-        row("thirty short words", Repeated("slovo", 30, " "), MessageIcon::None, false);
+        row("one character", "x", MessageIcon::None, 1);
+        row("DX 12a", NotAnInteger("12a").text, MessageIcon::Error, 1);
+        row("a longer second line",
+            "Short.\nThe second line is longer than the first, and it still fits whole.",
+            MessageIcon::None, 2);
+        row("80-character word", Repeated("W", 80), MessageIcon::Error, 0);
+        row("thirty short words", Repeated("slovo", 30, " "), MessageIcon::None, 0);
         row("long path",
             "Cannot create file \"/tmp/" + Repeated("slozka/", 40) +
                 "obrazek.bmp\". No such file or directory.",
-            MessageIcon::Error, false);
-        row("10,000 lines", Repeated("123", 10000, "\n"), MessageIcon::Error, false);
-        row("300 characters", Repeated("1234567890", 30), MessageIcon::Error, false);
-        row("1,500 characters in words", Repeated("abcd", 300, " "), MessageIcon::Error, false);
+            MessageIcon::Error, 0);
+        row("10,000 lines", Repeated("123", 10000, "\n"), MessageIcon::Error, 0);
+        row("300 characters", Repeated("1234567890", 30), MessageIcon::Error, 0);
+        row("1,500 characters in words", Repeated("abcd", 300, " "), MessageIcon::Error, 0);
     }
     void textIsWholeAndBoxOnScreen() {
         QFETCH(QString, text);
         QFETCH(MessageIcon, icon);
-        QFETCH(bool, oneLine);
+        QFETCH(int, lines);
         MessageBox box(QStringLiteral("Razitko"), text.toStdString(), icon);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -111,19 +114,19 @@ private slots:
         QVERIFY(box.rect().contains(QRect(view->viewport()->mapTo(&box, QPoint()), port.size())));
         // Every line as wide as the view at most: nothing runs off its right.
         QAbstractTextDocumentLayout* layout = view->document()->documentLayout();
-        int lines = 0;
+        int shown = 0;
         for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
             layout->blockBoundingRect(b);
             const QTextLayout* l = b.layout();
-            for (int i = 0; i < l->lineCount(); ++i, ++lines)
+            for (int i = 0; i < l->lineCount(); ++i, ++shown)
                 QVERIFY2(l->lineAt(i).naturalTextWidth() <= port.width(),
                          qPrintable(QString("line %1 is %2 wide, the view %3")
-                                        .arg(lines)
+                                        .arg(shown)
                                         .arg(l->lineAt(i).naturalTextWidth())
                                         .arg(port.width())));
         }
-        if (oneLine)
-            QCOMPARE(lines, 1);
+        if (lines > 0)
+            QCOMPARE(shown, lines);
         // Its first and last lines in view, the last once scrolled down.
         QTextCursor start(view->document());
         QVERIFY(port.contains(view->cursorRect(start)));
