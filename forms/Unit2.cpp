@@ -6,7 +6,7 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : ModalForm(parent), Ui::Form2() {
     move(277, 129);
-    // Its size comes from the layout as its widgets are made, within the
+    // Its size comes from the .ui file as its widgets are made, within the
     // first showing: marked as given, Qt does not then shrink it to them.
     setAttribute(Qt::WA_Resized);
 }

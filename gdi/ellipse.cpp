@@ -198,8 +198,8 @@ struct Axis {
 };
 
 // Draws the part of one quarter's image that lies on the surface; adds what
-// changed to `changed`: the walk cut into pieces of a few dozen pixels each,
-// so that the rectangles follow the curve instead of filling its corner.
+// changed to `changed`: the walk cut into short pieces, so that the
+// rectangles follow the curve instead of filling its corner.
 void walkQuarter(Surface& s, const Quarter& q, const Axis& ax, const Axis& ay, Pixel pen,
                  Changes& changed) {
     const i64 uLo = std::max(ax.lowest(s.width()), q.firstU());

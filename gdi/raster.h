@@ -1,7 +1,8 @@
 #pragma once
 // The drawing primitives, with the device's pixel conventions:
 // - a box (x1, y1, x2, y2) covers the columns min..max-1 and rows min..max-1;
-//   reversed corners draw as the normalised box;
+//   a rectangle's or an ellipse's reversed corners draw as the normalised
+//   box, while a fill with reversed corners fills nothing;
 // - a line sets every pixel from its start up to, not including, its end;
 // - anything outside the surface is clipped away, and clipping changes no
 //   pixel that lies inside it.

@@ -550,10 +550,10 @@ public:
         return 0;
     }
 
-    // Puts the file under the target's name. A new file is linked there
-    // directly, which fails rather than replace what appeared meanwhile; an
-    // old file is replaced by a rename, which the reader of the name sees as
-    // one step.
+    // Puts the file under the target's name. An unnamed file for a new
+    // target is linked there directly, which fails rather than replace what
+    // appeared meanwhile; otherwise the file is renamed there, which the
+    // reader of the name sees as one step.
     int publish() {
         if (name_.empty()) {
             if (!target_.exists)
@@ -674,7 +674,8 @@ bool readAttributes(int fd, std::map<std::string, std::string>& attributes) {
 // ones set, any the new file got from its folder (a default ACL) removed.
 // False when that cannot be done exactly.
 bool copyAttributes(const Target& target, int to) {
-    // Reading attributes needs no right to read the file, but an open file.
+    // Read through an open file, so that the file read is the one found: a
+    // file the user may not read fails here and is written in place.
     Fd from(::openat(target.folder.get(), target.name.c_str(),
                      O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat st {};

@@ -24,7 +24,7 @@ struct WriteResult {
 // Replaces the file `path` with `bytes`, or creates it, so that the file holds
 // either its old content or all of the new. The bytes go to a new file in the
 // same folder, unnamed while it is written where the file system allows, which
-// is flushed to disk and then renamed over the target; on failure it is
+// is flushed to disk and then put in the target's place; on failure it is
 // removed, and a save killed while it had a name leaves it for the next save
 // into the folder to remove. A replacement keeps the old file's permission
 // bits (where the file system has any), owner, group, access control list and
@@ -46,8 +46,9 @@ struct WriteResult {
 // power cut during the save can leave such a file longer than its picture
 // (sharing), or part new and part old (the time of one write and one flush).
 //
-// Nothing waits for long: a pipe with no reader fails at once, and a pipe or
-// device that has not taken all the bytes within `waitLimit` fails then.
+// Pipes and devices are not waited on for long: a pipe with no reader fails
+// at once, and a pipe or device that has not taken all the bytes within
+// `waitLimit` fails then. A regular file takes as long as its disk does.
 WriteResult writeFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes,
                             std::chrono::milliseconds waitLimit);
 

@@ -254,9 +254,9 @@ bool ColorDialog::Execute() {
 
 namespace {
 
-// The picture formats the graphics layer knows, in the order the filter
-// offers them, each entry as shown (Qt takes the patterns separated by
-// blanks, not by ";").
+// The picture formats the filter offers, in its order, each entry as shown
+// (Qt takes the patterns separated by blanks, not by ";"). Whichever is
+// chosen, the file is a BMP.
 constexpr const char* kFilter[] = {"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)",
                                    "Icons (*.ico)", "Enhanced Metafiles (*.emf)",
                                    "Metafiles (*.wmf)"};

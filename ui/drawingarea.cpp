@@ -26,9 +26,10 @@ namespace ui {
 
 // How the picture lies on the screen. Every picture pixel is a square of
 // `scale` screen pixels, so no pixel is wider than its neighbour and none is
-// smoothed: the desktop's scale, which Qt rounds to a whole number, or where
-// the desktop insists on a fraction (QT_SCREEN_SCALE_FACTORS), the whole
-// number the area chose when it was first shown. The first picture pixel
+// smoothed: the whole number the area chose (FitScale) while the desktop's
+// scale is the one it chose it for, else the whole number below the
+// desktop's scale, which Qt rounds to a whole number unless the desktop
+// insists on a fraction (QT_SCREEN_SCALE_FACTORS). The first picture pixel
 // starts at `origin`, the first whole screen pixel of the area. Both are in
 // the screen pixels of the paint device, whose origin is `offset` away from
 // the area's.
@@ -386,7 +387,8 @@ int StepBase(int units, qreal ratio) {
 // where it is a fraction, which would show the picture at the whole number
 // below beside a band of the window's colour), or the largest below it with
 // which the window, frame included, fits the screen's free area; 1 where
-// none does. Later sizes are the user's.
+// none does. Later sizes are the user's, but for a smaller scale taken once
+// the desktop's frame shows that the window no longer fits (eventFilter).
 void DrawingArea::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (scaleChosen_)

@@ -33,7 +33,8 @@ signals:
     // A button pressed over the area, or Enter, Space (left), Shift+F10 and
     // the menu key (right) at the keyboard's place; in picture pixels.
     void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    // The pointer moved over the area, or the arrows moved the keyboard's place.
+    // The pointer moved over the area (or anywhere in a drag that began on
+    // it, outside the picture too), or the arrows moved the keyboard's place.
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
 
 protected:
