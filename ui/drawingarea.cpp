@@ -220,26 +220,37 @@ void DrawingArea::SaveToFile(const QString& FileName) const {
     const std::vector<std::uint8_t> bytes = gdi::encodeBmp(*picture_);
     std::exception_ptr failure;
     QEventLoop waiting;
+    InputDropped dropped;
+    bool ended = false, busy = false;
+    // Run as soon as the write has ended, also inside a window that opened
+    // meanwhile (a screen reader can press a button), which then takes input.
+    const auto end = [&] {
+        if (ended)
+            return;
+        ended = true;
+        qApp->removeEventFilter(&dropped);
+        if (busy)
+            QApplication::restoreOverrideCursor();
+        waiting.quit();
+    };
     std::thread writer([&] {
         try {
             rtl::SaveBytesToFile(path, bytes, kSaveWaitLimit);
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&waiting, end, Qt::QueuedConnection);
     });
-    bool busy = false;
-    QTimer::singleShot(kBusyAfter, &waiting, [&busy] {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        busy = true;
+    QTimer::singleShot(kBusyAfter, &waiting, [&] {
+        if (!ended) {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            busy = true;
+        }
     });
-    InputDropped dropped;
     qApp->installEventFilter(&dropped);
     waiting.exec();
-    qApp->removeEventFilter(&dropped);
     writer.join(); // also when the program ends meanwhile, which ends the loop
-    if (busy)
-        QApplication::restoreOverrideCursor();
+    end();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -442,6 +444,50 @@ private slots:
         QCOMPARE(moved.count(), 0);
         QTest::keyClick(Form1->Image1, Qt::Key_Right);
         QCOMPARE(moved.count(), 1);
+    }
+
+    // A window that opens while a save runs (a screen reader can press a
+    // button meanwhile) takes the keys as soon as the save has ended.
+    void aWindowOpenedDuringASaveTakesKeysOnceItEnds() {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        bool ended = false; // the save has closed its end of the pipe
+        bool opened = false, closedByEsc = false;
+        QSocketNotifier readable(reader, QSocketNotifier::Read);
+        connect(&readable, &QSocketNotifier::activated, this, [&] {
+            // From when the busy pointer shows, as a press would come in.
+            if (!opened && !QApplication::overrideCursor())
+                return;
+            char bite[65536];
+            ssize_t n;
+            while ((n = ::read(reader, bite, sizeof bite)) > 0) {
+            }
+            ended = n == 0;
+            if (ended)
+                readable.setEnabled(false);
+            if (opened)
+                return;
+            opened = true;
+            QTimer::singleShot(0, this, [&] {
+                QDialog window(Form1);
+                QTimer::singleShot(0, &window, [&] {
+                    // The save has ended, and the pointer is no longer busy.
+                    if (QTest::qWaitFor([&] { return ended && !QApplication::overrideCursor(); })) {
+                        QTest::keyClick(&window, Qt::Key_Escape);
+                        closedByEsc = !window.isVisible();
+                    }
+                    window.reject();
+                });
+                window.exec();
+            });
+        });
+        Form1->Image1->SaveToFile(QString::fromLocal8Bit(fifo));
+        ::close(reader);
+        QVERIFY(opened);
+        QVERIFY(closedByEsc);
     }
 
     void exceptionTextRule_data() {
