@@ -56,6 +56,40 @@ void PaintPixel(int x, int y) {
     c->SetPenColor(Qt::black);
 }
 
+// A pipe to save into, its reading end open here without blocking: a save
+// into it waits for as long as the test does not read.
+class Pipe {
+public:
+    Pipe() : path_(QFile::encodeName(dir_.filePath("pipe"))) {
+        if (::mkfifo(path_.constData(), 0600) == 0)
+            reader_ = ::open(path_.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~Pipe() {
+        if (reader_ >= 0)
+            ::close(reader_);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    bool IsOpen() const { return reader_ >= 0; }
+    int Reader() const { return reader_; }
+    QString Path() const { return QString::fromLocal8Bit(path_); }
+    // Adds what the pipe holds now to `received`; true once the writer has
+    // closed its end and all is read.
+    bool Drain(QByteArray& received) const {
+        char bite[65536];
+        ssize_t n;
+        while ((n = ::read(reader_, bite, sizeof bite)) > 0)
+            received.append(bite, n);
+        return n == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+    int reader_ = -1;
+};
+
 // The client area: the window below its menu bar.
 QWidget* Client() {
     return Form1->centralWidget();
@@ -410,32 +444,23 @@ private slots:
     // pipe here: a save that held that thread would wait in vain and fail.
     // Meanwhile the window takes no input: an arrow then moves nothing.
     void aSaveThatWaitsLeavesTheWindowWorking() {
-        QTemporaryDir dir;
-        const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
-        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        QVERIFY(reader >= 0);
+        const Pipe pipe;
+        QVERIFY(pipe.IsOpen());
         QSignalSpy moved(Form1->Image1, &ui::DrawingArea::MouseMove);
         QByteArray received;
         bool busyShown = false;
         // The reading starts once the busy pointer shows: the save waits that long.
-        QSocketNotifier readable(reader, QSocketNotifier::Read);
+        QSocketNotifier readable(pipe.Reader(), QSocketNotifier::Read);
         connect(&readable, &QSocketNotifier::activated, this, [&] {
             if (!QApplication::overrideCursor())
                 return;
             if (!busyShown)
                 QTest::keyClick(Form1->Image1, Qt::Key_Right);
             busyShown = QApplication::overrideCursor()->shape() == Qt::BusyCursor;
-            char bite[65536];
-            for (ssize_t n; (n = ::read(reader, bite, sizeof bite)) > 0;)
-                received.append(bite, n);
+            pipe.Drain(received);
         });
-        Form1->Image1->SaveToFile(QString::fromLocal8Bit(fifo));
-        // What the pipe still holds: the save has closed its end.
-        char rest[65536];
-        for (ssize_t n; (n = ::read(reader, rest, sizeof rest)) > 0;)
-            received.append(rest, n);
-        ::close(reader);
+        Form1->Image1->SaveToFile(pipe.Path());
+        pipe.Drain(received); // what the pipe still holds: the save has closed its end
         QVERIFY(busyShown);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         const gdi::Surface& s = *Form1->Image1->Picture();
@@ -449,23 +474,17 @@ private slots:
     // A window that opens while a save runs (a screen reader can press a
     // button meanwhile) takes the keys as soon as the save has ended.
     void aWindowOpenedDuringASaveTakesKeysOnceItEnds() {
-        QTemporaryDir dir;
-        const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
-        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        QVERIFY(reader >= 0);
+        const Pipe pipe;
+        QVERIFY(pipe.IsOpen());
         bool ended = false; // the save has closed its end of the pipe
         bool opened = false, closedByEsc = false;
-        QSocketNotifier readable(reader, QSocketNotifier::Read);
+        QSocketNotifier readable(pipe.Reader(), QSocketNotifier::Read);
         connect(&readable, &QSocketNotifier::activated, this, [&] {
             // From when the busy pointer shows, as a press would come in.
             if (!opened && !QApplication::overrideCursor())
                 return;
-            char bite[65536];
-            ssize_t n;
-            while ((n = ::read(reader, bite, sizeof bite)) > 0) {
-            }
-            ended = n == 0;
+            QByteArray ignored;
+            ended = pipe.Drain(ignored);
             if (ended)
                 readable.setEnabled(false);
             if (opened)
@@ -484,8 +503,7 @@ private slots:
                 window.exec();
             });
         });
-        Form1->Image1->SaveToFile(QString::fromLocal8Bit(fifo));
-        ::close(reader);
+        Form1->Image1->SaveToFile(pipe.Path());
         QVERIFY(opened);
         QVERIFY(closedByEsc);
     }
