@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QTranslator>
 
 #include <csignal>
@@ -40,17 +39,6 @@ int& Prepare(int argc, char** argv) {
     return qtArgc;
 }
 
-// The program keeps no settings: Qt's own dialogs would otherwise store their
-// custom colours and folder history in the user's configuration folder. Their
-// folder is one below a device that is no folder: nothing can be read from
-// there or made there, whoever runs the program.
-void KeepNoSettings() {
-    const QString nowhere = QStringLiteral("/dev/null/razitko-keeps-no-settings");
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, nowhere);
-}
-
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(Prepare(argc, argv), qtArgv) {
@@ -60,7 +48,6 @@ Application::Application(int& argc, char** argv) : QApplication(Prepare(argc, ar
     // its icon and name for them.
     setDesktopFileName(QStringLiteral(RAZITKO_APP_ID));
     setWindowIcon(SharpIcon(QImage(icon)));
-    KeepNoSettings();
     // Qt's own dialogs (colour, save) speak the desktop's language; the
     // program's own texts stay as they are.
     auto* qtTexts = new QTranslator(this);

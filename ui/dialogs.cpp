@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -221,11 +222,29 @@ void KeepListFixed(QComboBox* box, const QString& text) {
 
 // ---- ColorDialog
 
+namespace {
+
+// The program keeps no settings: Qt's colour and file dialogs, the only parts
+// of Qt it uses that keep any, would store their custom colours and folder
+// history in the user's configuration folder. Their folder is one below a
+// device that is no folder: nothing can be read or made there, whoever runs
+// the program. Set as each opens rather than at start-up, where QSettings'
+// set-up would cost the first paint.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/razitko-keeps-no-settings");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
+} // namespace
+
 ColorDialog::ColorDialog(QObject* parent) : QObject(parent) {
     std::fill(std::begin(custom_), std::end(custom_), QColor(Qt::white));
 }
 
 bool ColorDialog::Execute() {
+    KeepNoSettings();
     // Qt's custom colours are shared by all its colour dialogs and change as
     // soon as the user adds one: this dialog's own set goes in first, and a
     // cancel puts it back.
@@ -396,6 +415,7 @@ QComboBox* AdjustQtSaveDialog(QFileDialog& dialog) {
 } // namespace
 
 bool SavePictureDialog::Execute() {
+    KeepNoSettings();
     QStringList qtFilters;
     for (const char* shown : kFilter)
         qtFilters << QString::fromUtf8(shown).replace(QLatin1Char(';'), QLatin1Char(' '));
