@@ -3,6 +3,7 @@
 #include "rtl/filewrite.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace rtl {
@@ -28,6 +29,10 @@ String reason(int error) {
 
 void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
                      std::chrono::milliseconds waitLimit) {
+    // One save at a time: two written in place into one file or pipe would
+    // mix their bytes. One started meanwhile waits for this one to end.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> turn(oneAtATime);
     const rtl::WriteResult result = rtl::writeFileSafely(path, bytes, waitLimit);
     switch (result.stage) {
     case rtl::WriteStage::Done:

@@ -14,6 +14,8 @@ namespace rtl {
 // "Cannot create file "FULL PATH". REASON" when no file can be made under the
 // name, EWriteError "Stream write error" when the bytes cannot be written,
 // including by a pipe or device that has not taken them within `waitLimit`.
+// Saves from several threads run one at a time; the wait counts from a
+// save's own turn.
 void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
                      std::chrono::milliseconds waitLimit);
 

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -379,6 +380,52 @@ TEST(SaveBytesToFile, PipeGetsTheBytesAndStaysAPipe) {
     EXPECT_EQ(received, bytes);
     EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"pipe"});
+}
+
+// Two saves at once (a screen reader can start one while another waits)
+// run one after the other: into one pipe, each picture arrives whole, never
+// the two mixed.
+TEST(SaveBytesToFile, TwoSavesAtOnceRunOneAfterTheOther) {
+    TempDir dir;
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Each many times what the pipe holds, so that both wait for the reader.
+    const Bytes first = payload(1 << 20);
+    const Bytes second(first.rbegin(), first.rend());
+    std::atomic<int> saved{0};
+    std::string failures[2];
+    const auto save = [&](const Bytes& bytes, std::string& failure) {
+        try {
+            rtl::SaveBytesToFile(fifo, bytes, 10s);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        ++saved;
+    };
+    std::thread one(save, std::cref(first), std::ref(failures[0]));
+    std::thread other(save, std::cref(second), std::ref(failures[1]));
+    Bytes received;
+    std::uint8_t bite[65536];
+    for (bool last = false; !last;) {
+        last = saved == 2; // then one more read takes what is left
+        pollfd readable{reader, POLLIN, 0};
+        ::poll(&readable, 1, 100);
+        ssize_t n;
+        while ((n = ::read(reader, bite, sizeof bite)) > 0)
+            received.insert(received.end(), bite, bite + n);
+    }
+    one.join();
+    other.join();
+    ::close(reader);
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    Bytes oneThenOther = first, otherThenOne = second;
+    oneThenOther.insert(oneThenOther.end(), second.begin(), second.end());
+    otherThenOne.insert(otherThenOne.end(), first.begin(), first.end());
+    EXPECT_TRUE(received == oneThenOther || received == otherThenOne)
+        << received.size() << " bytes, the two pictures mixed";
 }
 
 // The tests below play two ordinary users on one machine, so they set up as
