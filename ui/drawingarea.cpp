@@ -144,9 +144,23 @@ constexpr std::chrono::milliseconds kBusyAfter{300};
 // What the user types or clicks while a save runs is dropped, as a busy
 // program's input should be: run afterwards, a click would stamp a figure
 // long after it was made, and Enter would close the save's error box unread.
+// The pointer's moves with no button held go on: they only change what
+// shows (the readout, a control's hover look).
 class InputDropped : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* e) override { return e->isInputEvent(); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            return static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton;
+        case QEvent::Enter:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+            return false;
+        default:
+            return e->isInputEvent();
+        }
+    }
 };
 
 // The picture pixels of `pixels`, each a k x k square. Rows the surface never

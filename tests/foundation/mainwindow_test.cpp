@@ -442,21 +442,26 @@ private slots:
 
     // A save to a pipe waits on its reader. The window's own thread reads the
     // pipe here: a save that held that thread would wait in vain and fail.
-    // Meanwhile the window takes no input: an arrow then moves nothing.
+    // Meanwhile the window takes no input (an arrow then moves nothing), but
+    // the readout follows the pointer.
     void aSaveThatWaitsLeavesTheWindowWorking() {
         const Pipe pipe;
         QVERIFY(pipe.IsOpen());
         QSignalSpy moved(Form1->Image1, &ui::DrawingArea::MouseMove);
         QByteArray received;
-        bool busyShown = false;
+        bool busyShown = false, sent = false;
         // The reading starts once the busy pointer shows: the save waits that long.
         QSocketNotifier readable(pipe.Reader(), QSocketNotifier::Read);
         connect(&readable, &QSocketNotifier::activated, this, [&] {
             if (!QApplication::overrideCursor())
                 return;
-            if (!busyShown)
-                QTest::keyClick(Form1->Image1, Qt::Key_Right);
             busyShown = QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            if (!sent) {
+                sent = true; // the move runs the loop, which calls here again
+                // Busy: the pointer's move still shows, the key is dropped.
+                QTest::mouseMove(Form1->Image1, QPoint(311, 97));
+                QTest::keyClick(Form1->Image1, Qt::Key_Right);
+            }
             pipe.Drain(received);
         });
         Form1->Image1->SaveToFile(pipe.Path());
@@ -466,9 +471,11 @@ private slots:
         const gdi::Surface& s = *Form1->Image1->Picture();
         QCOMPARE(received.size(), 54 + s.width() * 4 * s.height());
         QCOMPARE(received.left(2), QByteArray("BM"));
-        QCOMPARE(moved.count(), 0);
-        QTest::keyClick(Form1->Image1, Qt::Key_Right);
         QCOMPARE(moved.count(), 1);
+        QCOMPARE(Readout(), QString("[311, 97]"));
+        QTest::keyClick(Form1->Image1, Qt::Key_Right);
+        QCOMPARE(moved.count(), 2);
+        QCOMPARE(Readout(), QString("[312, 97]"));
     }
 
     // A window that opens while a save runs (a screen reader can press a
