@@ -220,7 +220,7 @@ void KeepListFixed(QComboBox* box, const QString& text) {
     box->setEditText(text);
 }
 
-// ---- ColorDialog
+// ---- Settings
 
 namespace {
 
@@ -238,6 +238,8 @@ void KeepNoSettings() {
 }
 
 } // namespace
+
+// ---- ColorDialog
 
 ColorDialog::ColorDialog(QObject* parent) : QObject(parent) {
     std::fill(std::begin(custom_), std::end(custom_), QColor(Qt::white));
