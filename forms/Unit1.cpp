@@ -1,10 +1,12 @@
 #include "forms/Unit1.h"
 
 #include "forms/Unit2.h"
+#include "gdi/bmp.h"
 #include "rtl/sysutils.h"
 #include "ui/application.h"
 #include "ui/contextmenu.h"
 #include "ui/pixelart.h"
+#include "ui/saving.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -136,12 +138,13 @@ void TForm1::Novy1Click() {
 }
 
 void TForm1::Uloit1Click() {
+    // The picture as a BMP file, whatever the name's extension.
     if (SavePictureDialog1->Execute())
-        Image1->SaveToFile(SavePictureDialog1->FileName());
+        SaveToFile(SavePictureDialog1->FileName(), gdi::encodeBmp(*Image1->Picture()));
 }
 
 void TForm1::N71Click() {
-    QCoreApplication::exit(0);
+    ExitWhenSaved(0);
 }
 
 void TForm1::Image1MouseMove(Qt::KeyboardModifiers /*Shift*/, int X, int Y) {

@@ -1,26 +1,18 @@
 #include "ui/drawingarea.h"
 
-#include "gdi/bmp.h"
-#include "rtl/files.h"
 #include "ui/dialogs.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <exception>
-#include <thread>
 
 namespace ui {
 
@@ -135,34 +127,6 @@ void AnnouncePlace(DrawingArea* area) {
     QAccessible::updateAccessibility(&event);
 }
 
-// The longest a save waits on a pipe or a device that takes its bytes
-// slowly.
-constexpr std::chrono::seconds kSaveWaitLimit{3};
-// A save that takes longer shows the busy pointer.
-constexpr std::chrono::milliseconds kBusyAfter{300};
-
-// What the user types or clicks while a save runs is dropped, as a busy
-// program's input should be: run afterwards, a click would stamp a figure
-// long after it was made, and Enter would close the save's error box unread.
-// The pointer's moves with no button held go on: they only change what
-// shows (the readout, a control's hover look).
-class InputDropped : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            return static_cast<QMouseEvent*>(e)->buttons() != Qt::NoButton;
-        case QEvent::Enter:
-        case QEvent::HoverEnter:
-        case QEvent::HoverMove:
-        case QEvent::HoverLeave:
-            return false;
-        default:
-            return e->isInputEvent();
-        }
-    }
-};
-
 // The picture pixels of `pixels`, each a k x k square. Rows the surface never
 // stored are white and are filled as such, their storage unread; each run of
 // stored rows is enlarged by a whole factor without smoothing, straight from
@@ -221,52 +185,6 @@ ui::Canvas* DrawingArea::Canvas() {
         update();
     }
     return canvas_.get();
-}
-
-// The file is written on a thread of its own, so that a slow disk or share
-// never freezes the window: it goes on painting and answering the desktop and
-// screen readers, but takes no input until the save has ended. A close from
-// the desktop ends the program once the save has ended.
-void DrawingArea::SaveToFile(const QString& FileName) const {
-    if (!picture_)
-        return;
-    const std::string path = FileName.toStdString();
-    const std::vector<std::uint8_t> bytes = gdi::encodeBmp(*picture_);
-    std::exception_ptr failure;
-    QEventLoop waiting;
-    InputDropped dropped;
-    bool ended = false, busy = false;
-    // Run as soon as the write has ended, also inside a window that opened
-    // meanwhile (a screen reader can press a button), which then takes input.
-    const auto end = [&] {
-        if (ended)
-            return;
-        ended = true;
-        qApp->removeEventFilter(&dropped);
-        if (busy)
-            QApplication::restoreOverrideCursor();
-        waiting.quit();
-    };
-    std::thread writer([&] {
-        try {
-            rtl::SaveBytesToFile(path, bytes, kSaveWaitLimit);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&waiting, end, Qt::QueuedConnection);
-    });
-    QTimer::singleShot(kBusyAfter, &waiting, [&] {
-        if (!ended) {
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-            busy = true;
-        }
-    });
-    qApp->installEventFilter(&dropped);
-    waiting.exec();
-    writer.join(); // also when the program ends meanwhile, which ends the loop
-    end();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 DrawingArea::Grid DrawingArea::ScreenGrid() const {

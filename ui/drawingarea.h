@@ -24,8 +24,6 @@ public:
     ui::Canvas* Canvas();
     // The picture; null until the canvas was first read.
     const gdi::Surface* Picture() const { return picture_.get(); }
-    // Writes the picture as a BMP file, whatever the name's extension.
-    void SaveToFile(const QString& FileName) const;
     // The screen point of a picture pixel's top-left corner.
     QPoint ClientToScreen(const QPoint& pixel) const;
 

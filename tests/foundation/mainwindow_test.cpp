@@ -4,11 +4,13 @@
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "gdi/bmp.h"
 #include "rtl/sysutils.h"
 #include "tests/support/watch.h"
 #include "tests/support/windows.h"
 #include "ui/application.h"
 #include "ui/messagebox.h"
+#include "ui/saving.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -54,6 +56,11 @@ void PaintPixel(int x, int y) {
     c->MoveTo(x, y);
     c->LineTo(x + 1, y);
     c->SetPenColor(Qt::black);
+}
+
+// Saves the picture as the save command does, to `path`.
+void SavePicture(const QString& path) {
+    ui::SaveToFile(path, gdi::encodeBmp(*Form1->Image1->Picture()));
 }
 
 // A pipe to save into, its reading end open here without blocking: a save
@@ -427,7 +434,7 @@ private slots:
         const QString path = dir.filePath("picture.ico"); // BMP whatever the extension
         SetClientSize(211, 131);
         PaintPixel(865, 0);
-        Form1->Image1->SaveToFile(path);
+        SavePicture(path);
         Form1->Novy1Click();
         SetClientSize(866, 598);
         QFile f(path);
@@ -464,7 +471,7 @@ private slots:
             }
             pipe.Drain(received);
         });
-        Form1->Image1->SaveToFile(pipe.Path());
+        SavePicture(pipe.Path());
         pipe.Drain(received); // what the pipe still holds: the save has closed its end
         QVERIFY(busyShown);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -510,7 +517,7 @@ private slots:
                 window.exec();
             });
         });
-        Form1->Image1->SaveToFile(pipe.Path());
+        SavePicture(pipe.Path());
         QVERIFY(opened);
         QVERIFY(closedByEsc);
     }
