@@ -19,6 +19,9 @@ String fullPath(const String& path) {
 
 // The system's description of an errno, as a clause the message ends with.
 String reason(int error) {
+    if (error == kCannotKeepOldBytes)
+        return "It must be written over in place, which this disk or share could not undo "
+               "if the write failed";
     String text = std::generic_category().message(error);
     const auto end = text.find_last_not_of(" \r\n.");
     text.erase(end == String::npos ? 0 : end + 1);
@@ -44,6 +47,8 @@ void SaveBytesToFile(const String& path, const std::vector<std::uint8_t>& bytes,
     }
     case rtl::WriteStage::Write:
         throw EWriteError("Stream write error");
+    case rtl::WriteStage::Damaged:
+        throw EWriteError("Stream write error. The file's old content could not be put back");
     }
 }
 

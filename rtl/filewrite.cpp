@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -21,6 +22,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -365,58 +367,140 @@ int shareRange(int fd, off_t from, off_t length, off_t to) {
 // Where a file system shares blocks between files (btrfs, XFS, bcachefs),
 // overwriting a block takes a new one, so no reservation covers writing in
 // place and a nearly full disk fails part way through the old bytes. There
-// the new bytes are first written past the end of both pictures, which
-// claims their space while the old bytes stand; then their blocks are shared
-// to the front, which takes no new space, and the file is cut to length.
+// the old bytes' blocks are first shared past the end of both pictures, to be
+// put back from, and the new bytes are written between, which claims their
+// space while the old bytes stand; then their blocks are shared to the
+// front, which takes no new space, and the file is cut to length.
 // kCannotShare when the file system cannot; the file is then as it was.
-int writeBySharing(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point deadline) {
+// `damaged` is set when a failure after the front changed could not put the
+// old blocks back.
+int writeBySharing(int fd, const struct stat& st, const Bytes& bytes, Clock::time_point deadline,
+                   bool& damaged) {
     const auto size = static_cast<off_t>(bytes.size());
     const off_t tail = alignUp(std::max(st.st_size, size));
     const off_t span = alignUp(size);
+    const off_t keep = tail + span;
+    const off_t kept = alignUp(st.st_size);
     rlimit limit{};
     if (st.st_size == 0 ||
         (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-         static_cast<rlim_t>(tail + span) > limit.rlim_cur))
+         static_cast<rlim_t>(keep + kept) > limit.rlim_cur))
         return kCannotShare;
-    // Sharing the old bytes to the tail asks whether the file system can,
-    // at no cost in data blocks.
-    if (const int error = shareRange(fd, 0, 0, tail))
+    // Sharing the old bytes to the end asks whether the file system can, at
+    // no cost in data blocks.
+    if (const int error = shareRange(fd, 0, 0, keep))
         return error;
     int error = 0;
-    if (::lseek(fd, tail, SEEK_SET) != tail)
+    // The kept blocks end where the file does, as sharing them back needs.
+    if (::ftruncate(fd, keep + kept) != 0)
+        error = errno;
+    if (error == 0 && ::lseek(fd, tail, SEEK_SET) != tail)
         error = errno;
     if (error == 0)
         error = writeAll(fd, bytes.data(), bytes.size(), deadline);
-    if (error == 0 && ::ftruncate(fd, tail + span) != 0)
-        error = errno;
     if (error == 0)
         error = fsyncFile(fd);
-    if (error == 0)
+    bool frontChanged = false;
+    if (error == 0) {
+        frontChanged = true;
         error = shareRange(fd, tail, span, 0);
+        if (error == kCannotShare)
+            error = EIO;
+    }
+    if (error == 0)
+        error = fsyncFile(fd);
     if (error == 0 && ::ftruncate(fd, size) != 0)
         error = errno;
     if (error != 0) {
-        const int ignored = ::ftruncate(fd, st.st_size);
-        (void)ignored;
+        if (frontChanged && shareRange(fd, keep, kept, 0) != 0)
+            damaged = true;
+        if (::ftruncate(fd, st.st_size) != 0 && frontChanged)
+            damaged = true;
     }
+    return error;
+}
+
+// Whether the file system writes a block over where it stands, so that the
+// new bytes, once their space is claimed, and the old ones written back need
+// no new space. Not so on btrfs, and unknown on a network or FUSE share,
+// whatever disk stands behind it (the same save on a pass-through of a full
+// btrfs fails part way); XFS gets here only where it cannot share blocks.
+bool overwritesInPlace(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case XFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the first `size` bytes of the file, to be put back should the write
+// over them fail.
+int readFront(int fd, std::size_t size, Bytes& out) {
+    out.resize(size);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 ? EIO : errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Writes the new bytes over the old, whose space is claimed, and cuts the
+// file to length. A failure part way puts the old bytes back: their blocks
+// are the file's already. `damaged` when that failed too.
+int overwrite(int fd, const struct stat& st, const Bytes& bytes, const Bytes& old,
+              Clock::time_point deadline, bool& damaged) {
+    const auto size = static_cast<off_t>(bytes.size());
+    int error = ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
+    if (error == 0)
+        error = writeAll(fd, bytes.data(), bytes.size(), deadline);
+    bool cut = false;
+    if (error == 0) {
+        cut = ::ftruncate(fd, size) == 0;
+        if (!cut)
+            error = errno;
+    }
+    if (error == 0)
+        error = fsyncFile(fd);
+    if (error == 0)
+        return 0;
+    // Bytes cut off the end are gone; the front alone would not be the old file.
+    if (cut && size < st.st_size) {
+        damaged = true;
+        return error;
+    }
+    damaged = ::lseek(fd, 0, SEEK_SET) != 0 ||
+              writeAll(fd, old.data(), old.size(), Clock::time_point::max()) != 0 ||
+              ::ftruncate(fd, st.st_size) != 0 || fsyncFile(fd) != 0;
     return error;
 }
 
 // Writes over the file itself. A device or a pipe has no content to keep and
 // must not become a plain file; a file with other names, one whose owner or
 // attributes a new file could not keep, or one in a folder the user may not
-// change must stay the same file.
+// change must stay the same file. Its old bytes stay where they can be put
+// back until the new ones are whole, or it is not written at all.
 WriteResult writeInPlace(const Target& target, const Bytes& bytes, Clock::time_point deadline) {
     // Non-blocking: a pipe with no reader, or a file another program holds a
-    // lease on, fails at once instead of freezing the program. Sharing blocks
-    // needs a plain file open for reading too.
+    // lease on, fails at once instead of freezing the program. Keeping the
+    // old bytes needs a plain file open for reading too.
     const auto open = [&](int access) {
         return Fd(::openat(target.folder.get(), target.name.c_str(),
                            access | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     };
-    Fd file = S_ISREG(target.st.st_mode) ? open(O_RDWR) : Fd();
-    if (!file)
-        file = open(O_WRONLY);
+    const bool regular = S_ISREG(target.st.st_mode);
+    Fd file = open(regular ? O_RDWR : O_WRONLY);
     if (!file)
         return {WriteStage::Create, errno};
     struct stat st {};
@@ -434,29 +518,36 @@ WriteResult writeInPlace(const Target& target, const Bytes& bytes, Clock::time_p
             return {WriteStage::Write, error};
         return {};
     }
-    int error = writeBySharing(file.get(), st, bytes, deadline);
+    bool damaged = false;
+    int error = writeBySharing(file.get(), st, bytes, deadline, damaged);
     if (error == kCannotShare) {
-        // Reserve, write, cut: the old bytes are overwritten only once
-        // nothing but a crash can stop the new ones, and the flush follows.
+        if (!overwritesInPlace(file.get()))
+            return {WriteStage::Create, kCannotKeepOldBytes};
+        Bytes old;
+        if (const int readError = readFront(
+                file.get(), std::min(bytes.size(), static_cast<std::size_t>(st.st_size)), old))
+            return {WriteStage::Create, readError};
+        // A full disk, a quota or a size limit fails here, every old byte
+        // still standing.
         error = reserve(file.get(), st, bytes, deadline);
-        if (error == 0 && ::lseek(file.get(), 0, SEEK_SET) != 0)
-            error = errno;
         if (error == 0)
-            error = writeAll(file.get(), bytes.data(), bytes.size(), deadline);
-        if (error == 0 && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)
-            error = errno;
+            error = overwrite(file.get(), st, bytes, old, deadline, damaged);
     }
     if (error == 0)
         error = fsyncFile(file.get());
     if (const int closeError = file.close(); error == 0)
         error = closeError;
     if (error != 0)
-        return {WriteStage::Write, error};
+        return {damaged ? WriteStage::Damaged : WriteStage::Write, error};
     return {};
 }
 
-// A name no one can guess beside the target, so that no one can take it first.
-std::string randomScratchName(const std::string& name) {
+constexpr char kMark[] = ".razitko."; // in every scratch name, and in no name of the user's
+
+// A name no one can guess beside the target, so that no one can take it
+// first, and that tells this program's scratch files from anyone else's:
+// ".NAME.razitko.<16 hex>.tmp" for new bytes, "….old" for old ones set aside.
+std::string randomScratchName(const std::string& name, const char* end = ".tmp") {
     std::uint64_t random = 0;
     if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
         // Only so early in boot that the pool is not ready; O_EXCL still guards.
@@ -470,14 +561,15 @@ std::string randomScratchName(const std::string& name) {
         random >>= 4;
     }
     // A long name must not make the scratch name too long for the folder.
-    return "." + name.substr(0, 200) + "." + hex + ".tmp";
+    return "." + name.substr(0, 200) + kMark + hex + end;
 }
 
-// Whether `name` is one that randomScratchName makes: ".NAME.<16 hex>.tmp".
+// Whether `name` is one that randomScratchName makes for new bytes.
 bool isScratchName(const std::string& name) {
-    const std::size_t size = name.size(), hex = 16, end = 4;
-    if (size < 3 + hex + end || name.front() != '.' || name.compare(size - end, end, ".tmp") != 0 ||
-        name[size - end - hex - 1] != '.')
+    const std::size_t size = name.size(), mark = sizeof kMark - 1, hex = 16, end = 4;
+    if (size < 1 + mark + hex + end || name.front() != '.' ||
+        name.compare(size - end, end, ".tmp") != 0 ||
+        name.compare(size - end - hex - mark, mark, kMark) != 0)
         return false;
     return std::all_of(name.end() - static_cast<long>(end + hex),
                        name.end() - static_cast<long>(end),
@@ -487,8 +579,9 @@ bool isScratchName(const std::string& name) {
 // A save killed while its new file has a name (between naming it and the
 // rename, or throughout where the system makes no unnamed files) leaves that
 // file behind. The next save into the folder removes those that are the
-// user's, over a minute old and held by no save: a save locks its new file
-// for as long as it has it open.
+// user's, carry the program's mark in their name, are over a minute old and
+// are held by no save: a save locks its new file for as long as it has it
+// open. Nothing else is removed.
 void removeLeftScratch(const Target& target) {
     Fd folder(::openat(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     DIR* listing = folder ? ::fdopendir(folder.get()) : nullptr;
@@ -562,8 +655,12 @@ public:
                 return error;
         }
         if (::renameat(target_.folder.get(), name_.c_str(), target_.folder.get(),
-                       target_.name.c_str()) != 0)
-            return errno;
+                       target_.name.c_str()) != 0) {
+            if (errno != EEXIST)
+                return errno;
+            if (const int error = replaceInTwoSteps())
+                return error;
+        }
         name_.clear();
         return file_.close();
     }
@@ -596,6 +693,31 @@ private:
         if (::linkat(AT_FDCWD, self.c_str(), target_.folder.get(), name.c_str(),
                      AT_SYMLINK_FOLLOW) != 0)
             return errno;
+        return 0;
+    }
+
+    // Some file systems refuse to rename over a file (fusefat: EEXIST). The
+    // old file steps aside under a name of its own first, the new one takes
+    // its name, and only then is the old one removed; it comes back if the
+    // new one cannot take its place. A crash between the two steps leaves
+    // the old picture under the ".old" name, which no clean-up removes.
+    int replaceInTwoSteps() {
+        const int folder = target_.folder.get();
+        std::string aside;
+        for (unsigned attempt = 1;; ++attempt) {
+            aside = randomScratchName(target_.name, ".old");
+            // Where this is needed, a rename does not replace a name that exists.
+            if (::renameat(folder, target_.name.c_str(), folder, aside.c_str()) == 0)
+                break;
+            if (errno != EEXIST || attempt == kScratchAttempts)
+                return errno;
+        }
+        if (::renameat(folder, name_.c_str(), folder, target_.name.c_str()) != 0) {
+            const int error = errno;
+            ::renameat(folder, aside.c_str(), folder, target_.name.c_str());
+            return error;
+        }
+        ::unlinkat(folder, aside.c_str(), 0);
         return 0;
     }
 

@@ -995,27 +995,32 @@ TEST(SaveBytesToFile, AScratchFileLeftByAKilledSaveGoesWithTheNextSave) {
     makeOld(dir / *left.begin());
 
     // Another scratch file of ours for another name goes too.
-    const std::string ours = ".other.bmp.0011223344556677.tmp";
+    const std::string ours = ".other.bmp.razitko.0011223344556677.tmp";
     writePlain(dir / ours, "scratch");
     makeOld(dir / ours);
     // What stays: a scratch file just written (a save may be writing it),
-    // one a save holds, another user's, and names not of our pattern.
-    const std::string fresh = ".picture.bmp.0123456789abcdef.tmp";
-    const std::string held = ".picture.bmp.fedcba9876543210.tmp";
-    const std::string theirs = ".picture.bmp.00000000000000ff.tmp";
+    // one a save holds, another user's, the old picture set aside where a
+    // rename cannot replace, and the user's own files that only look like
+    // scratch files (no mark of the program's in the name).
+    const std::string fresh = ".picture.bmp.razitko.0123456789abcdef.tmp";
+    const std::string held = ".picture.bmp.razitko.fedcba9876543210.tmp";
+    const std::string theirs = ".picture.bmp.razitko.00000000000000ff.tmp";
     const std::set<std::string> kept = {"picture.bmp",
                                         fresh,
                                         held,
                                         theirs,
-                                        ".picture.bmp.12345.tmp",
-                                        ".picture.bmp.0123456789ABCDEF.tmp",
-                                        "picture.bmp.0123456789abcdef.tmp",
-                                        ".picture.bmp.0123456789abcdef.tmp.bak",
-                                        ".folder.0123456789abcdef.tmp"};
+                                        ".picture.bmp.razitko.0123456789abcdef.old",
+                                        ".diary.0123456789abcdef.tmp",
+                                        ".picture.bmp.0123456789abcdef.tmp",
+                                        ".picture.bmp.razitko.12345.tmp",
+                                        ".picture.bmp.razitko.0123456789ABCDEF.tmp",
+                                        "picture.bmp.razitko.0123456789abcdef.tmp",
+                                        ".picture.bmp.razitko.0123456789abcdef.tmp.bak",
+                                        ".folder.razitko.0123456789abcdef.tmp"};
     for (const std::string& name : kept) {
         if (name == "picture.bmp")
             continue;
-        if (name == ".folder.0123456789abcdef.tmp")
+        if (name == ".folder.razitko.0123456789abcdef.tmp")
             fs::create_directory(dir / name);
         else
             writePlain(dir / name, "scratch");
