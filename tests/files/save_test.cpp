@@ -908,16 +908,21 @@ TEST(SaveBytesToFile, PipeReaderThatStallsOrLeavesFailsTheWrite) {
 // Runs the save fixture on `target` under strace, killed on entering any of
 // the system calls in `calls`; returns the wait status, or 127 in the exit
 // status when strace cannot be run.
-int saveUnderStrace(const std::string& calls, const std::string& target) {
+// Runs the write fixture on `target` under strace, each of `calls` given
+// `fault` (killed by default), its error output into `errors` when given.
+int saveUnderStrace(const std::string& calls, const std::string& target,
+                    const std::string& fault = "signal=KILL", const std::string& errors = {}) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
+        const int err =
+            errors.empty() ? null : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
+        ::dup2(err, STDERR_FILENO);
         // The leak checker of a sanitizer build cannot work under a tracer.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         const std::string trace = "trace=" + calls;
-        const std::string inject = "inject=" + calls + ":signal=KILL";
+        const std::string inject = "inject=" + calls + ":" + fault;
         ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", trace.c_str(), "-e",
                  inject.c_str(), FILES_WRITE_FIXTURE, target.c_str(), "3", "2", nullptr);
         ::_exit(127);
@@ -967,6 +972,40 @@ TEST(SaveBytesToFile, KilledBeforeTheRenameLeavesOnlyTheOldFile) {
         EXPECT_TRUE(killed(saveUnderStrace(calls, target)));
         EXPECT_EQ(readFile(target), bytesOf("the old picture"));
         EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
+    }
+}
+
+// A file written in place whose new bytes fail after they began to replace
+// the old ones (a flush or the cut fails) gets its old bytes back; the error
+// says more only where putting them back failed too.
+TEST(SaveBytesToFile, InPlaceFailingAfterTheOldBytesChangedPutsThemBack) {
+    if (const std::string problem = straceProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
+    const struct {
+        const char* fault; // on the calls named first, as strace takes it
+        const char* error;
+    } cases[] = {
+        {"fsync:error=EIO:when=1", "Stream write error\n"},
+        {"ftruncate:error=EIO:when=1", "Stream write error\n"},
+        {"fsync:error=EIO", "Stream write error. The file's old content could not be put back\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir dir;
+        const std::string target = dir / "picture.bmp";
+        writePlain(target, "the old picture");
+        fs::create_hard_link(target, dir / "second.bmp"); // written in place
+        const std::string fault = c.fault;
+        const std::string calls = fault.substr(0, fault.find(':'));
+        const int status =
+            saveUnderStrace(calls, target, fault.substr(fault.find(':') + 1), dir / "errors");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        std::ifstream errors(dir / "errors");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errors), {}), c.error);
+        EXPECT_EQ(readFile(target), bytesOf("the old picture"));
+        EXPECT_EQ(fs::hard_link_count(target), 2u);
+        EXPECT_EQ(entries(dir.path()),
+                  (std::set<std::string>{"errors", "picture.bmp", "second.bmp"}));
     }
 }
 
@@ -1120,6 +1159,61 @@ Disk ext2Disk(const TempDir& dir) {
                 {"mount -o loop", "fuse2fs -o allow_other,default_permissions"});
 }
 
+// The files that must be written in place, each made as "pic.bmp" in `folder`.
+struct InPlace {
+    const char* what;
+    std::function<void(const Tree&)> setUp;
+    const char* folder;
+};
+std::vector<InPlace> inPlaceKinds() {
+    return {
+        {"a file with a second name",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
+             t.hardLink("mine/second.bmp", "mine/pic.bmp");
+         },
+         "mine"},
+        {"a writable file in a read-only folder",
+         [](const Tree& t) {
+             t.folder("locked", 0555, 0, 0).file("locked/pic.bmp", 0640, kUser, kGroup);
+         },
+         "locked"},
+        {"a colleague's file our group may write",
+         [](const Tree& t) {
+             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0664, kOtherUser, kGroup);
+         },
+         "mine"},
+    };
+}
+
+// A FUSE pass-through of `from` at `to` (bindfs), as an sshfs or a network
+// share of that disk behaves: it offers neither a reservation nor shared
+// blocks, and does not tell what disk stands behind it.
+class Share {
+public:
+    Share(const std::string& from, const std::string& to) : root_(to) {
+        fs::create_directory(root_);
+        if (run("bindfs -o allow_other '" + from + "' '" + root_ + "' >/dev/null 2>&1") == 0)
+            mounted_ = true;
+        else
+            problem_ = "cannot make a FUSE share with bindfs";
+    }
+    ~Share() {
+        if (mounted_)
+            run("umount '" + root_ + "'");
+    }
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+    const std::string& problem() const { return problem_; }
+    std::string operator/(const std::string& name) const { return root_ + "/" + name; }
+
+private:
+    std::string root_;
+    bool mounted_ = false;
+    std::string problem_;
+};
+
 } // namespace
 
 // Where space cannot be reserved ahead (ext2 here; some network and FUSE file
@@ -1194,29 +1288,7 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
 TEST(SaveBytesToFile, InPlaceOnANearlyFullCopyOnWriteDiskKeepsTheOldPictureWhole) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to mount a file system and to play an ordinary user";
-    struct InPlace {
-        const char* what;
-        std::function<void(const Tree&)> setUp; // makes "pic.bmp" in `folder`
-        const char* folder;
-    };
-    const InPlace kinds[] = {
-        {"a file with a second name",
-         [](const Tree& t) {
-             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0644, kUser, kGroup);
-             t.hardLink("mine/second.bmp", "mine/pic.bmp");
-         },
-         "mine"},
-        {"a writable file in a read-only folder",
-         [](const Tree& t) {
-             t.folder("locked", 0555, 0, 0).file("locked/pic.bmp", 0640, kUser, kGroup);
-         },
-         "locked"},
-        {"a colleague's file our group may write",
-         [](const Tree& t) {
-             t.folder("mine", 0755, kUser, kGroup).file("mine/pic.bmp", 0664, kOtherUser, kGroup);
-         },
-         "mine"},
-    };
+    const std::vector<InPlace> kinds = inPlaceKinds();
     // 600 KiB free is less than the new picture and more than nothing: the
     // write gets part way.
     const struct {
@@ -1254,6 +1326,53 @@ TEST(SaveBytesToFile, InPlaceOnANearlyFullCopyOnWriteDiskKeepsTheOldPictureWhole
             EXPECT_EQ(after.st_nlink, before.st_nlink);
             EXPECT_EQ(after.st_uid, before.st_uid);
             EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(entries(disk / kind.folder), names);
+        }
+}
+
+// On a share no one can tell whether writing over the old bytes takes new
+// space, nor whether writing them back would: behind this one a nearly full
+// btrfs, where the write fails part way. A file that must be written in place
+// there is not written at all, full or not, and the user learns why.
+TEST(SaveBytesToFile, InPlaceOnAShareIsRefusedAndKeepsTheOldPicture) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system and to play an ordinary user";
+    const struct {
+        const char* what;
+        off_t room;
+    } disks[] = {{"nearly full", 512 << 10}, {"with room", 8 << 20}};
+    const Bytes old = oldPayload(1500001);
+    const Bytes bytes = payload(1500001); // as large as the old: nothing to claim past the end
+    for (const InPlace& kind : inPlaceKinds())
+        for (const auto& d : disks) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + d.what);
+            TempDir dir;
+            fs::permissions(dir.path(), fs::perms(0755));
+            const Disk disk(dir, "mkfs.btrfs -q -f", 128 << 20, {"mount -o loop"});
+            if (!disk.problem().empty())
+                GTEST_SKIP() << disk.problem();
+            kind.setUp(Tree(disk.root()));
+            writeBytes(disk / kind.folder + "/pic.bmp", old);
+            const std::set<std::string> names = entries(disk / kind.folder);
+            disk.fill(d.room);
+            const Share share(disk.root(), dir / "share");
+            if (!share.problem().empty())
+                GTEST_SKIP() << share.problem();
+            const std::string target = share / kind.folder + "/pic.bmp";
+            struct stat before {};
+            ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+            const std::string report = saveAsUser(target, bytes);
+            EXPECT_EQ(report, "EFCreateError: Cannot create file \"" + target +
+                                  "\". It must be written over in place, which this disk or "
+                                  "share could not undo if the write failed");
+            for (const std::string& name : names)
+                EXPECT_TRUE(readFile(disk / kind.folder + "/" + name) == old) << name;
+            struct stat after {};
+            ASSERT_EQ(::stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
             EXPECT_EQ(entries(disk / kind.folder), names);
         }
 }
