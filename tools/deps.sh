@@ -12,7 +12,7 @@ run=(cmake g++ make pkg-config qt6-base-dev libgl-dev libx11-dev libxcb1-dev
 test=(libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil clang-format
       desktop-file-utils appstream groff-base dpkg-dev file strace
-      acl e2fsprogs fuse2fs btrfs-progs dosfstools fusefat lintian weston openbox hyperfine
+      acl e2fsprogs fuse2fs btrfs-progs dosfstools fusefat bindfs lintian weston openbox hyperfine
       dbus-daemon at-spi2-core python3-pyatspi)
 case "${1:-test}" in
     run) pkgs=("${run[@]}") ;;
