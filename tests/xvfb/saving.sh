@@ -41,27 +41,31 @@ for signal in TERM HUP; do
     retry whole "$out/pic.bmp" || fail "the save did not begin"
     kill -"$signal" "$program"
     expect_exit_0
-    whole "$out/second.bmp" && cmp -s "$out/pic.bmp" "$out/second.bmp" ||
+    if ! whole "$out/second.bmp" || ! cmp -s "$out/pic.bmp" "$out/second.bmp"; then
         fail "after SIG$signal the picture is not whole under both names"
+    fi
     [ "$(ls -A "$out")" = "$(printf 'pic.bmp\nsecond.bmp')" ] || fail "left in the folder: $(ls -A "$out")"
     rm "$out/pic.bmp" "$out/second.bmp"
 done
 
-# A reader that opens the pipe at once, says when it is full (the save then
-# waits on it), and reads it all once told to go on.
+# A reader that opens the pipe at once, says when bytes wait in it (the save
+# is under way and waits on the reader), and reads it all once told to go
+# on; it gives up after twenty seconds, as the script's waits do.
 mkfifo "$out/pipe"
 "${PYTHON3:-python3}" - "$out/pipe" "$work" <<'PY' &
 import fcntl, os, struct, sys, termios, time
 pipe, work = sys.argv[1], sys.argv[2]
 fd = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)
 open(os.path.join(work, "open"), "w").close()
-def unread():
-    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
-while unread() == 0: # checked every twentieth of a second, as the script's waits are
-    time.sleep(0.05)
+end = time.monotonic() + 20
+def wait_for(condition):
+    while not condition():
+        if time.monotonic() > end:
+            sys.exit("the reader waited in vain")
+        time.sleep(0.1)
+wait_for(lambda: struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0] > 0)
 open(os.path.join(work, "ready"), "w").close()
-while not os.path.exists(os.path.join(work, "go")):
-    time.sleep(0.05)
+wait_for(lambda: os.path.exists(os.path.join(work, "go")))
 os.set_blocking(fd, True)
 count = 0
 while chunk := os.read(fd, 65536):
