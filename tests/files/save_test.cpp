@@ -1009,6 +1009,39 @@ TEST(SaveBytesToFile, InPlaceFailingAfterTheOldBytesChangedPutsThemBack) {
     }
 }
 
+// Where a rename will not replace a file (fusefat 0.3 answers EEXIST, as
+// strace makes the first rename here), the old file steps aside, the new one
+// takes its name and only then is the old one removed; should the new one
+// fail to take it, the old one comes back. Nothing else is left either way.
+TEST(SaveBytesToFile, WhereARenameCannotReplaceTheOldFileStepsAsideFirst) {
+    if (const std::string problem = straceProblem(); !problem.empty())
+        GTEST_SKIP() << problem;
+    const struct {
+        const char* when; // which renames fail with EEXIST
+        bool saved;
+    } cases[] = {{"1", true}, {"1+2", false}}; // the first; the first and the third
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        TempDir dir;
+        const std::string target = dir / "picture.bmp";
+        writePlain(target, "the old picture");
+        const int status =
+            saveUnderStrace("rename,renameat,renameat2", target,
+                            std::string("error=EEXIST:when=") + c.when, dir / "errors");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (c.saved ? 0 : 1)) << status;
+        std::ifstream errors(dir / "errors");
+        const std::string said(std::istreambuf_iterator<char>(errors), {});
+        if (c.saved) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(readFile(target).size(), 54u + 3 * 2 * 4);
+        } else {
+            EXPECT_EQ(said, "Cannot create file \"" + target + "\". File exists\n");
+            EXPECT_EQ(readFile(target), bytesOf("the old picture"));
+        }
+        EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"errors", "picture.bmp"}));
+    }
+}
+
 void makeOld(const std::string& path) {
     const timespec minutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
     EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), minutesAgo, AT_SYMLINK_NOFOLLOW), 0) << path;
