@@ -20,8 +20,9 @@ void SaveToFile(const QString& FileName, std::vector<std::uint8_t> bytes);
 
 // Ends the program's message loop with `code`, as QCoreApplication::exit
 // does; while a save runs, once it has ended and its error, if any, has been
-// shown. A program that ends otherwise meanwhile (the display lost) waits for
-// the save as long as a pipe may take.
+// shown. A program that calls exit() meanwhile (Qt on losing the X display)
+// waits for the save as long as a pipe may take; Qt 6.4 and 6.8 end it with
+// _exit() when a Wayland compositor goes, which nothing can wait in.
 void ExitWhenSaved(int code);
 
 } // namespace ui
