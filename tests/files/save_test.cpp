@@ -1144,6 +1144,7 @@ public:
         for (const std::string& mount : mounts)
             if (run(mount + " '" + image_ + "' '" + root_ + "' >/dev/null 2>&1") == 0) {
                 mounted_ = true;
+                fuse_ = mount.rfind("fuse", 0) == 0;
                 return;
             }
         problem_ = "cannot mount the image with: " + mounts.front();
@@ -1156,6 +1157,8 @@ public:
     Disk& operator=(const Disk&) = delete;
 
     const std::string& problem() const { return problem_; }
+    // Mounted through FUSE, where the kernel allows no loop device.
+    bool fuse() const { return fuse_; }
     std::string operator/(const std::string& name) const { return root_ + "/" + name; }
     const std::string& root() const { return root_; }
 
@@ -1182,6 +1185,7 @@ private:
     std::string image_;
     std::string root_;
     bool mounted_ = false;
+    bool fuse_ = false;
     std::string problem_;
 };
 
@@ -1294,17 +1298,24 @@ TEST(SaveBytesToFile, OnAFullDiskThatCannotReserveTheOldFileStaysWhole) {
 
         const Bytes bytes = payload(c.newSize);
         const std::string report = saveAsUser(target, bytes);
-        EXPECT_EQ(report, c.saved ? "saved" : "EWriteError: Stream write error");
+        // Through FUSE no file is written in place (see the share's test).
+        const bool refused = c.secondName && disk.fuse();
+        const bool saved = c.saved && !refused;
+        EXPECT_EQ(report, refused ? "EFCreateError: Cannot create file \"" + target +
+                                        "\". It must be written over in place, which this "
+                                        "disk or share could not undo if the write failed"
+                          : saved ? "saved"
+                                  : "EWriteError: Stream write error");
         struct stat after {};
         ASSERT_EQ(::stat(target.c_str(), &after), 0);
         for (const std::string name : {"picture.bmp", "second.bmp"})
             if (names.count(name)) {
-                EXPECT_EQ(readFile(disk / name), c.saved ? bytes : old) << name;
+                EXPECT_EQ(readFile(disk / name), saved ? bytes : old) << name;
             }
         EXPECT_EQ(after.st_nlink, c.secondName ? 2u : 1u);
         EXPECT_EQ(after.st_uid, kUser);
         EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-        if (!c.saved) { // not even touched
+        if (!saved) { // not even touched
             EXPECT_TRUE(after.st_ino == before.st_ino &&
                         after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
                         after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
