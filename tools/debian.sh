@@ -35,7 +35,7 @@ if [ "${RAZITKO_DEBIAN_NS:-}" != "$root" ]; then
         apt-get update -qq
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
     }
-    RAZITKO_DEBIAN_NS=$root unshare --mount --propagation private --pid --fork --kill-child \
+    RAZITKO_DEBIAN_NS=$root unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
         bash "$0" "$suite" "$@" &
     ns=$!
     # unshare passes no signal on: Ctrl-C or a kill here ends the run inside.
@@ -72,6 +72,9 @@ mnt() { # mnt TARGET MOUNT-ARGUMENTS...
     mounted+=("$target")
 }
 
+# One run at a time in a system: another run of the same suite waits.
+exec 9>"$root.lock"
+flock 9
 # A system is kept only once debootstrap has finished making it; a run cut off
 # midway starts it anew.
 if [ ! -e "$root/.made" ]; then
