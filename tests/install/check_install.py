@@ -60,6 +60,24 @@ def rgba(image):
             for y in range(h) for x in range(w)}
 
 
+def xpm_pixels(path):
+    """The size and the pixels of an XPM drawing as rgba() gives them: the
+    program's drawings use "c #RRGGBB" and "c None" colours. Read here, since
+    Pillow 12's XPM reader fails on a transparent colour."""
+    with open(path, encoding="ascii") as f:
+        rows = re.findall(r'"([^"]*)"', f.read())
+    width, height, count, chars = map(int, rows[0].split()[:4])
+    colours = {}
+    for line in rows[1:1 + count]:
+        key, spec = line[:chars], line[chars:].split()
+        value = spec[spec.index("c") + 1]
+        colours[key] = (0, 0, 0, 0) if value == "None" else (
+            int(value[1:3], 16), int(value[3:5], 16), int(value[5:7], 16), 255)
+    pixels = {(x, y): colours[row[x * chars:(x + 1) * chars]]
+              for y, row in enumerate(rows[1 + count:1 + count + height]) for x in range(width)}
+    return (width, height), pixels
+
+
 def artwork(source, size):
     """The drawing for one size: the program's own icon at 32 pixels."""
     if size == 32:
@@ -68,8 +86,7 @@ def artwork(source, size):
 
 
 def check_icons(prefix, app_id, source):
-    with Image.open(artwork(source, 32)) as art:
-        palette = set(rgba(art).values())
+    palette = set(xpm_pixels(artwork(source, 32))[1].values())
     for size in ICONS:
         path = os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, app_id))
         with Image.open(path) as icon:
@@ -78,9 +95,8 @@ def check_icons(prefix, app_id, source):
             pixels = rgba(icon)
         # Its own drawing, pixel for pixel: nothing scaled or smoothed, in
         # the colours of the program's icon.
-        with Image.open(artwork(source, size)) as art:
-            assert art.size == (size, size), (size, art.size)
-            drawn = rgba(art)
+        art_size, drawn = xpm_pixels(artwork(source, size))
+        assert art_size == (size, size), (size, art_size)
         wrong = [(p, pixels[p], drawn[p]) for p in pixels if pixels[p] != drawn[p]]
         assert not wrong, "%d px icon: %d pixels differ, first: %s" % (size, len(wrong), wrong[:3])
         assert set(pixels.values()) <= palette, (size, set(pixels.values()) - palette)
