@@ -109,13 +109,22 @@ std::string rowName(int figure, std::int64_t size) {
     return std::string(kFigures[figure]) + "/" + std::to_string(size);
 }
 
+// Whether a run has no times to keep. Google Benchmark 1.8 replaced the flag
+// error_occurred (1.7) by skipped, which also tells a skip with a message.
+template <typename R> auto NoTimes(const R& r, int) -> decltype(bool(r.error_occurred)) {
+    return r.error_occurred;
+}
+template <typename R> auto NoTimes(const R& r, long) -> decltype(bool(r.skipped)) {
+    return bool(r.skipped);
+}
+
 // Shows the usual table and keeps each run's CPU time for the ratios.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            if (!NoTimes(r, 0) && r.run_type == Run::RT_Iteration)
                 cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
     }
     std::map<std::string, double> cpu;

@@ -60,6 +60,24 @@ def rgba(image):
             for y in range(h) for x in range(w)}
 
 
+def xpm_pixels(path):
+    """The size and the pixels of an XPM drawing as rgba() gives them: the
+    program's drawings use "c #RRGGBB" and "c None" colours. Read here, since
+    Pillow 12's XPM reader fails on a transparent colour."""
+    with open(path, encoding="ascii") as f:
+        rows = re.findall(r'"([^"]*)"', f.read())
+    width, height, count, chars = map(int, rows[0].split()[:4])
+    colours = {}
+    for line in rows[1:1 + count]:
+        key, spec = line[:chars], line[chars:].split()
+        value = spec[spec.index("c") + 1]
+        colours[key] = (0, 0, 0, 0) if value == "None" else (
+            int(value[1:3], 16), int(value[3:5], 16), int(value[5:7], 16), 255)
+    pixels = {(x, y): colours[row[x * chars:(x + 1) * chars]]
+              for y, row in enumerate(rows[1 + count:1 + count + height]) for x in range(width)}
+    return (width, height), pixels
+
+
 def artwork(source, size):
     """The drawing for one size: the program's own icon at 32 pixels."""
     if size == 32:
@@ -68,8 +86,7 @@ def artwork(source, size):
 
 
 def check_icons(prefix, app_id, source):
-    with Image.open(artwork(source, 32)) as art:
-        palette = set(rgba(art).values())
+    palette = set(xpm_pixels(artwork(source, 32))[1].values())
     for size in ICONS:
         path = os.path.join(prefix, "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, app_id))
         with Image.open(path) as icon:
@@ -78,9 +95,8 @@ def check_icons(prefix, app_id, source):
             pixels = rgba(icon)
         # Its own drawing, pixel for pixel: nothing scaled or smoothed, in
         # the colours of the program's icon.
-        with Image.open(artwork(source, size)) as art:
-            assert art.size == (size, size), (size, art.size)
-            drawn = rgba(art)
+        art_size, drawn = xpm_pixels(artwork(source, size))
+        assert art_size == (size, size), (size, art_size)
         wrong = [(p, pixels[p], drawn[p]) for p in pixels if pixels[p] != drawn[p]]
         assert not wrong, "%d px icon: %d pixels differ, first: %s" % (size, len(wrong), wrong[:3])
         assert set(pixels.values()) <= palette, (size, set(pixels.values()) - palette)
@@ -100,6 +116,20 @@ def check_icons(prefix, app_id, source):
                            for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy)]
         assert not dots, "%d px icon: ring broken into dots at %s" % (size, sorted(dots))
     print("icons: %s pixels, each its own drawing, filling the icon" % ", ".join(map(str, ICONS)))
+
+
+def appstream(command, path):
+    """appstreamcli's `command` (validate, validate-tree) on `path`, which must
+    pass. The program has no home page, and names none rather than invent one:
+    AppStream 1.0 warns of a missing one (url-homepage-missing), which is
+    lowered to a note; 0.16 knows no such tag and does not warn."""
+    lowered = ["appstreamcli", command, "--no-net", "--override=url-homepage-missing=info", path]
+    done = subprocess.run(lowered, capture_output=True, text=True)
+    if "'url-homepage-missing' is not recognized" in done.stdout + done.stderr:
+        return run("appstreamcli", command, "--no-net", path)
+    assert done.returncode == 0, "%s failed (%d):\n%s%s" % (
+        " ".join(lowered), done.returncode, done.stdout, done.stderr)
+    return done.stdout, done.stderr
 
 
 def check_desktop_entry(prefix, app_id):
@@ -136,9 +166,9 @@ def check_install(cmake, build, app_id, source):
 
         check_desktop_entry(prefix, app_id)
         metainfo = os.path.join(prefix, "share/metainfo/%s.metainfo.xml" % app_id)
-        run("appstreamcli", "validate", "--no-net", metainfo)
+        appstream("validate", metainfo)
         # The tree check also finds the desktop entry the metainfo launches.
-        run("appstreamcli", "validate-tree", "--no-net", prefix)
+        appstream("validate-tree", prefix)
         # The program has no web address of its own: the metainfo names none.
         with open(metainfo, encoding="utf-8") as f:
             assert "<url" not in f.read(), "a web address in the metainfo"
@@ -160,6 +190,19 @@ def check_install(cmake, build, app_id, source):
 def control_names(field):
     """The package names of a relation field, without versions."""
     return {re.split(r"[\s(]", part.strip())[0] for part in re.split(r"[,|]", field) if part.strip()}
+
+
+# Libraries the program links, each held by a package its Depends must name.
+LINKED = ("libc.so.6", "libstdc++.so.6", "libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6")
+
+
+def library_package(soname):
+    """The package that holds the machine's own architecture's `soname`."""
+    multiarch = run("dpkg-architecture", "-qDEB_HOST_MULTIARCH")[0].strip()
+    found = run("dpkg-query", "-S", "*/%s/%s" % (multiarch, soname))[0].splitlines()
+    owners = {line.split(":")[0] for line in found}
+    assert len(owners) == 1, "%s is held by %s" % (soname, sorted(owners))
+    return owners.pop()
 
 
 def check_package(cpack, build, app_id, version):
@@ -188,10 +231,11 @@ def check_package(cpack, build, app_id, version):
         assert summary.strip() and long_text.strip(), fields["Description"]
 
         depends = control_names(fields["Depends"])
-        # Found by dpkg-shlibdeps in the program, and the platform plugins
-        # that Qt loads at run time.
-        wanted = {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                  "qt6-qpa-plugins", "qt6-wayland"}
+        # Found by dpkg-shlibdeps in the program: the packages that hold the
+        # libraries it links, whatever a release names them (Debian 13's Qt
+        # Core is libqt6core6t64); and the platform plugins that Qt loads at
+        # run time.
+        wanted = {library_package(lib) for lib in LINKED} | {"qt6-qpa-plugins", "qt6-wayland"}
         assert wanted <= depends, "Depends lacks %s: %s" % (wanted - depends, fields["Depends"])
         assert not any("asan" in d or "ubsan" in d for d in depends), fields["Depends"]
         assert control_names(fields["Recommends"]) == {"qt6-translations-l10n"}, fields
@@ -209,9 +253,16 @@ def check_package(cpack, build, app_id, version):
         assert files["./usr/bin/razitko"] == ("-rwxr-xr-x", "root/root"), files["./usr/bin/razitko"]
         print("packed: %d files" % len(files))
 
-        # Debian's own check of a package: no error and no warning.
-        out, err = run("lintian", "--fail-on", "error,warning", deb)
-        report = [line for line in (out + err).splitlines() if re.match(r"[EW]: ", line)]
+        # Debian's own check of a package: no error and no warning. lintian
+        # 2.122 also runs appstreamcli on the packed files, without the one
+        # note that the missing home page is (see appstream()): the packed
+        # files are validated here instead, and that one warning is let be.
+        unpacked = os.path.join(out, "unpacked")
+        run("dpkg-deb", "-x", deb, unpacked)
+        appstream("validate-tree", os.path.join(unpacked, "usr"))
+        out, err = run("lintian", deb)
+        report = [line for line in (out + err).splitlines() if re.match(r"[EW]: ", line)
+                  and not re.match(r"W: razitko: appstream-metadata-validation-failed ", line)]
         assert not report, "lintian:\n" + "\n".join(report)
         print("lintian: no error, no warning")
 

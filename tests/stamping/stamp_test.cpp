@@ -133,6 +133,17 @@ void SecondPressOfDoubleClick(Qt::MouseButton button, QPoint at) {
     QApplication::sendEvent(area, &release);
 }
 
+// Another window made active, then the main window again, as a user going
+// back to it would: the main window's focus is given anew.
+bool ActivateAgain() {
+    QWidget other;
+    other.show();
+    if (!QTest::qWaitForWindowActive(&other))
+        return false;
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1);
+}
+
 } // namespace
 
 class StampTest : public QObject {
@@ -419,8 +430,7 @@ private slots:
         QWidget* area = Form1->Image1;
         // The window made active again (the reset above cleared its focus):
         // the drawing area takes the keys.
-        QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(Form1);
+        QVERIFY(ActivateAgain());
         QTRY_COMPARE(QApplication::focusWidget(), area);
         auto readout = [] { return Form1->StatusBar1->currentMessage(); };
         QTest::mouseMove(area, QPoint(100, 60));
@@ -467,8 +477,7 @@ private slots:
         QWidget* area = Form1->Image1;
         // The window made active again (the reset cleared its focus): the
         // drawing area takes the keys.
-        QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(Form1);
+        QVERIFY(ActivateAgain());
         QTRY_COMPARE(QApplication::focusWidget(), area);
         QTest::mouseMove(area, pointer);
         Key(Qt::Key_Right);

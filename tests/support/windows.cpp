@@ -19,7 +19,7 @@ bool ShowMainWindow() {
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1))
         return false;
-    QApplication::setActiveWindow(Form1);
+    Form1->activateWindow();
     return QTest::qWaitForWindowActive(Form1);
 }
 

@@ -25,31 +25,31 @@ def program(path):
 
 def main_window(app, place):
     """The main window with the drawing area's keyboard place `place`."""
-    frame = find(app, "frame", "Form1")
+    frame = find(app, pyatspi.ROLE_FRAME, "Form1")
     if frame is None:
         return "no frame named Form1"
     if not has(frame, pyatspi.STATE_ACTIVE):
         return "the main window is not active"
-    area = find(frame, "canvas", "Obrázek")
+    area = find(frame, pyatspi.ROLE_CANVAS, "Obrázek")
     if area is None:
         return "no drawing area named Obrázek"
     if not has(area, pyatspi.STATE_FOCUSABLE) or not has(area, pyatspi.STATE_FOCUSED):
         return "the drawing area is not focusable and focused"
     if area.description != place:
         return "the drawing area's description is %r, not %r" % (area.description, place)
-    bar = find(frame, "status bar")
+    bar = find(frame, pyatspi.ROLE_STATUS_BAR)
     if bar is None:
         return "no status bar"
     if bar.name != "[%s]" % place:
         return "the status bar says %r, not %r" % (bar.name, "[%s]" % place)
     for name in ("Novy", "Uložit"):
-        if find(frame, "push button", name) is None:
+        if find(frame, pyatspi.ROLE_PUSH_BUTTON, name) is None:
             return "no tool button named %s" % name
     return None
 
 
 def shape_dialog(app):
-    dialog = find(app, "dialog", "Form2")
+    dialog = find(app, pyatspi.ROLE_DIALOG, "Form2")
     if dialog is None:
         return "no dialog named Form2"
     if not has(dialog, pyatspi.STATE_MODAL):
@@ -58,9 +58,9 @@ def shape_dialog(app):
     stack = [dialog]
     while stack:
         node = stack.pop()
-        if node.getRoleName() == "text" and node.parent.getRoleName() != "combo box":
+        if node.getRole() == pyatspi.ROLE_TEXT and node.parent.getRole() != pyatspi.ROLE_COMBO_BOX:
             fields.append(node.name)
-        if node.getRoleName() == "label" and node.getRelationSet():
+        if node.getRole() == pyatspi.ROLE_LABEL and node.getRelationSet():
             return "the label %r is tied to a field" % node.name
         stack.extend(node)
     if sorted(fields) != ["DX", "DY"]:
@@ -71,14 +71,14 @@ def shape_dialog(app):
 def error_box(app, text):
     """The error box, an alert named by its caption whose text is a static
     text in it."""
-    box = find(app, "alert", "razitko")
+    box = find(app, pyatspi.ROLE_ALERT, "razitko")
     if box is None:
         return "no alert named razitko"
     shown = []
     stack = list(box)
     while stack:
         node = stack.pop()
-        if node.getRoleName() == "label":
+        if node.getRole() == pyatspi.ROLE_LABEL:
             # The quoted part stands between directional isolates, which a
             # screen reader does not speak.
             shown.append(node.name.replace("\u2068", "").replace("\u2069", ""))

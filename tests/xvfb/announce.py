@@ -50,7 +50,7 @@ def describe(event):
 
 def wrong_announcement(event, place):
     """Why an insertion event does not announce `place` (None: any place)."""
-    if event.source.getRoleName() != "canvas" or event.source.name != "Obrázek":
+    if event.source.getRole() != pyatspi.ROLE_CANVAS or event.source.name != "Obrázek":
         return "not from the drawing area named Obrázek"
     if not isinstance(event.any_data, str):
         return "its payload is not text"

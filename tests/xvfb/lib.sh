@@ -206,23 +206,31 @@ frame_extents() {
 }
 
 # Starts weston on the X server, its output a window of the server's size
-# ($1, WIDTHxHEIGHT) on a black desktop with no panel or animation, and
-# waits until it takes clients: sets $WAYLAND_DISPLAY, $XDG_RUNTIME_DIR and
-# $weston_pid. weston_stop ends it; it must go before its X server, without
-# which it would spin.
+# ($1, WIDTHxHEIGHT; further arguments are weston's) on a black desktop with
+# no panel or animation, and waits until it takes clients: sets
+# $WAYLAND_DISPLAY, $XDG_RUNTIME_DIR and $weston_pid. weston_stop ends it; it
+# must go before its X server, without which it would spin.
 weston_start() {
+    local size=$1
+    shift
     export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=razitko-test
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'background-color=0xff000000' \
         'panel-position=none' 'locking=false' 'animation=none' 'close-animation=none' \
         'startup-animation=none' 'focus-animation=none' >"$work/weston.ini"
-    weston --backend=x11-backend.so --use-pixman --width="${1%x*}" --height="${1#*x}" \
-        --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --log="$work/weston.log" &
+    weston --backend=x11-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
+        --socket="$WAYLAND_DISPLAY" --config="$work/weston.ini" --log="$work/weston.log" "$@" &
     weston_pid=$!
     retry test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
         fail "weston did not start: $(tail -3 "$work/weston.log")"
     retry weston_output >/dev/null || fail "weston showed no output window"
     xdotool windowfocus --sync "$(weston_output)" # the keyboard goes to weston
+    # weston 10's X11 back end places its pointer by the moves it sees after
+    # the first one, and sees none until the pointer enters its window or
+    # moves in it: the pointer, already inside, is moved once (two places, so
+    # that one of them is a move wherever it was). X delivers the moves in
+    # order, so weston has them before any later one.
+    xdotool mousemove --sync 1 1 mousemove --sync 0 0
 }
 weston_output() { xdotool search --onlyvisible --class "^Weston Compositor\$" 2>/dev/null | head -1 | grep .; }
 weston_stop() {

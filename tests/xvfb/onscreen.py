@@ -35,10 +35,12 @@ def xdotool(*args):
 
 
 def find(node, role, name=None):
-    """The first node below `node` (itself included) with the role and name."""
+    """The first node below `node` (itself included) with the role (a
+    pyatspi.ROLE_* constant: AT-SPI's words for a role change between
+    versions, 2.46's "push button" is 2.56's "button") and name."""
     if node is None:
         return None
-    if node.getRoleName() == role and (name is None or node.name == name):
+    if node.getRole() == role and (name is None or node.name == name):
         return node
     for child in node:
         found = find(child, role, name)
@@ -56,13 +58,13 @@ class Program:
         self.app = wait(lambda: next((a for a in pyatspi.Registry.getDesktop(0)
                                       if a is not None and a.description == path), None),
                         "the program is not on the accessibility bus")
-        self.bar = wait(lambda: find(self.app, "status bar"), "no status bar")
+        self.bar = wait(lambda: find(self.app, pyatspi.ROLE_STATUS_BAR), "no status bar")
 
     def readout(self):
         return self.bar.name
 
     def dialog_shown(self):
-        d = find(self.app, "dialog", "Form2")
+        d = find(self.app, pyatspi.ROLE_DIALOG, "Form2")
         return d is not None and d.getState().contains(pyatspi.STATE_SHOWING)
 
     def give_keys(self, caption):

@@ -18,34 +18,9 @@ exe=$1
 . "$(dirname "$0")/lib.sh"
 start_xvfb 1280x1024
 
-wpid=""
-stop_weston() { [ -n "$wpid" ] && kill "$wpid" 2>/dev/null && wait "$wpid" 2>/dev/null || true; }
-trap 'stop_weston; cleanup' EXIT
-
-export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=razitko-test
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# A black desktop without panel or animations: nothing but the windows moves.
-cat >"$work/weston.ini" <<'EOF'
-[core]
-idle-time=0
-[shell]
-background-color=0xff000000
-panel-position=none
-locking=false
-animation=none
-close-animation=none
-startup-animation=none
-focus-animation=none
-EOF
+trap 'weston_stop; cleanup' EXIT
 # --debug lets weston-debug read the scene: which windows are shown.
-weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$WAYLAND_DISPLAY" \
-    --config="$work/weston.ini" --debug --log="$work/weston.log" &
-wpid=$!
-retry test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start: $(tail -3 "$work/weston.log")"
-output=""
-output_window() { output=$(xdotool search --onlyvisible --class "^Weston Compositor\$" | head -1) && [ -n "$output" ]; }
-retry output_window || fail "weston showed no output window"
-xdotool windowfocus --sync "$output" # the keyboard goes to weston
+weston_start 1280x1024 --debug
 
 # What weston shows, window by window ("top-level window 'Form1' of ...").
 scene() { timeout 10 weston-debug scene-graph 2>/dev/null; }
