@@ -55,16 +55,20 @@ std::vector<std::uint8_t> encodeBmp(const Surface& s) {
     put32(out, 0);                                      // biClrUsed
     put32(out, 0);                                      // biClrImportant
 
-    // Each row is copied as it stands (see Pixel); no pass fills the output
-    // first.
+    // Each row is copied as it stands (see Pixel), then its top bytes, which
+    // the file holds as 0, are cleared while the row is at hand; no pass
+    // fills the output first.
     for (std::int32_t y = s.height() - 1; y >= 0; --y) {
         const Pixel* row = s.row(y);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(row);
+        const std::size_t start = out.size();
         out.insert(out.end(), bytes, bytes + rowBytes);
+        for (std::size_t top = start + 3; top < out.size(); top += 4)
+            out[top] = 0;
 #else
         for (std::int32_t x = 0; x < s.width(); ++x)
-            put32(out, row[x]);
+            put32(out, row[x] & 0x00FFFFFFu);
 #endif
     }
     return out;

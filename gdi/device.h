@@ -31,7 +31,7 @@ private:
     std::optional<Pixel> interior() const;
 
     Surface& surface_;
-    Pixel pen_ = 0x000000;
+    Pixel pen_ = kBlack;
     Pixel brush_ = kWhite;
     BrushStyle brushStyle_ = BrushStyle::Solid;
     std::int32_t x_ = 0;

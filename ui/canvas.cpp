@@ -5,7 +5,7 @@ namespace ui {
 Canvas::Canvas(gdi::Surface& surface) : device_(surface) {}
 
 void Canvas::SetPenColor(const QColor& color) {
-    device_.setPenColor(color.rgb() & 0xFFFFFFu); // the colour without its alpha
+    device_.setPenColor(color.rgb()); // opaque: rgb() sets the top byte to 0xFF
 }
 
 TBrushStyle Canvas::BrushStyle() const {

@@ -143,14 +143,14 @@ QString PaintedUnlikePicture(int k) {
     area->render(&shown);
     for (int y = 0; y < std::min(shown.height(), picture.height() * k); ++y)
         for (int x = 0; x < std::min(shown.width(), picture.width() * k); ++x)
-            if ((shown.pixel(x, y) & 0xFFFFFF) != picture.pixel(x / k, y / k))
+            if (shown.pixel(x, y) != picture.pixel(x / k, y / k))
                 return QString("screen pixel %1, %2 is %3, the picture's %4, %5 is %6")
                     .arg(x)
                     .arg(y)
-                    .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(shown.pixel(x, y), 8, 16, QLatin1Char('0'))
                     .arg(x / k)
                     .arg(y / k)
-                    .arg(picture.pixel(x / k, y / k), 6, 16, QLatin1Char('0'));
+                    .arg(picture.pixel(x / k, y / k), 8, 16, QLatin1Char('0'));
     return {};
 }
 
@@ -585,7 +585,7 @@ private slots:
                 if (got == QColor(Qt::magenta).rgb())
                     continue;
                 ++painted;
-                QCOMPARE(got & 0xFFFFFF, picture.pixel(x / k, y / k));
+                QCOMPARE(got, picture.pixel(x / k, y / k));
             }
         QVERIFY(painted > 0);
     }

@@ -146,7 +146,7 @@ void play(gdi::Device& dev, const Op& op) {
     }
 }
 
-constexpr gdi::Pixel kPen = 0x000000;
+constexpr gdi::Pixel kPen = gdi::kBlack;
 
 std::size_t at(std::int32_t x, std::int32_t y) {
     return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);

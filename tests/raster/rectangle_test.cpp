@@ -169,7 +169,7 @@ TEST(Device, ClearBrushPaintsNothing) {
         if (solid)
             gdi::fillRect(want, {2, 3, 9, 7}, kFill);
         // The pen starts black.
-        gdi::drawRectangle(want, 20, 5, 31, 12, 0x000000,
+        gdi::drawRectangle(want, 20, 5, 31, 12, gdi::kBlack,
                            solid ? std::optional<gdi::Pixel>(kFill) : std::nullopt);
         EXPECT_TRUE(sameSurface(want, got));
     }

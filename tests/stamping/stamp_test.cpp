@@ -23,7 +23,7 @@ const gdi::Surface& Surface() {
 }
 
 gdi::Pixel PixelOf(const QColor& c) {
-    return c.rgb() & 0xFFFFFFu;
+    return c.rgb(); // opaque, as the picture holds it
 }
 
 const QColor Navy(0, 0, 128);
@@ -196,7 +196,7 @@ private slots:
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x) {
                 QCOMPARE(Surface().pixel(x, y), want.pixel(x, y));
-                if (Surface().pixel(x, y) == 0) {
+                if (Surface().pixel(x, y) == gdi::kBlack) {
                     ++outline;
                     QVERIFY(x >= 6 && x < 14 && y >= 18 && y < 22);
                 }
@@ -204,7 +204,7 @@ private slots:
         // It reaches every side of its box.
         QVERIFY(outline > 0);
         for (const auto& [x, y] : {std::pair{6, 19}, {13, 19}, {9, 18}, {9, 21}})
-            QCOMPARE(Surface().pixel(x, y), gdi::Pixel(0));
+            QCOMPARE(Surface().pixel(x, y), gdi::kBlack);
         QCOMPARE(Surface().pixel(9, 19), PixelOf(Lime)); // inside
     }
 
