@@ -27,9 +27,8 @@ namespace ui {
 // How the picture lies on the screen. Every picture pixel is a square of
 // `scale` screen pixels, so no pixel is wider than its neighbour and none is
 // smoothed: the whole number the area chose (FitScale) while the desktop's
-// scale is the one it chose it for, else the whole number below the
-// desktop's scale, which Qt rounds to a whole number unless the desktop
-// insists on a fraction (QT_SCREEN_SCALE_FACTORS). The first picture pixel
+// scale is the one it chose it for, else the whole number not above the
+// desktop's scale, which may be a fraction (1.25, 1.5). The first picture pixel
 // starts at `origin`, the first whole screen pixel of the area. Both are in
 // the screen pixels of the paint device, whose origin is `offset` away from
 // the area's.
@@ -293,7 +292,7 @@ QPoint DrawingArea::ClientToScreen(const QPoint& pixel) const {
 // screen pixel, is taken from the point on the screen. An event made by a
 // program holds the receiver's point for the window's: then the point on
 // the screen is taken, exact enough for whole units.
-QPointF DrawingArea::PointOf(const QMouseEvent* e, const QWidget* receiver) {
+QPointF DrawingArea::PointOf(const QSinglePointEvent* e, const QWidget* receiver) {
     const QPointF offset(mapTo(window(), QPoint(0, 0)));
     const qreal ratio = devicePixelRatioF();
     const QPointF shift =
@@ -321,7 +320,9 @@ QPointF DrawingArea::PointOf(const QMouseEvent* e, const QWidget* receiver) {
     }
     if (e->spontaneous() && windowPlaces_.size() == QSize(1, 1))
         return (e->globalPosition() * ratio - QPointF(windowPlaces_.topLeft())) / ratio - offset;
-    return e->globalPosition() - mapToGlobal(QPointF(0, 0));
+    // Qt 6.8's mapToGlobal(QPointF) keeps the window's fractional place at a
+    // fractional scale, 6.4's was whole; the QPoint form is whole in both.
+    return e->globalPosition() - QPointF(mapToGlobal(QPoint(0, 0)));
 }
 
 // Whether the screen pixel under `at` takes the area's presses: the
@@ -408,11 +409,9 @@ int StepBase(int units, qreal ratio) {
 } // namespace
 
 // On the first showing the area takes the picture's size at a whole number
-// of screen pixels for each picture pixel: the desktop's scale (rounded up
-// where it is a fraction, which would show the picture at the whole number
-// below beside a band of the window's colour), or the largest below it with
-// which the window, frame included, fits the screen's free area; 1 where
-// none does. Later sizes are the user's, but for a smaller scale taken once
+// of screen pixels for each picture pixel: the largest not above the
+// desktop's scale with which the window, frame included, fits the screen's
+// free area; 1 where none does. Later sizes are the user's, but for a smaller scale taken once
 // the desktop's frame shows that the window no longer fits (eventFilter).
 void DrawingArea::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -425,7 +424,7 @@ void DrawingArea::showEvent(QShowEvent* e) {
     // The window's own moves too: the area's last screen pixel may be under
     // no widget by Qt's rounding.
     window()->setMouseTracking(true);
-    FitScale(qCeil(devicePixelRatioF() - Grid::kSlack));
+    FitScale(Grid::Below(devicePixelRatioF()));
 }
 
 // The largest whole number from `from` down to 1 at which the window fits;
@@ -495,6 +494,13 @@ void DrawingArea::mouseMoveEvent(QMouseEvent* e) {
     Move(e, PointOf(e, this));
 }
 
+// The pointer's place as it enters is a move too: Qt 6.8's Wayland plug-in
+// sends only an Enter as the pointer enters a window; 6.4 also sent a move.
+void DrawingArea::enterEvent(QEnterEvent* e) {
+    QWidget::enterEvent(e);
+    Move(e, PointOf(e, this));
+}
+
 // A press at `at`, a point of the area; one over a neighbour's screen pixel
 // goes on to the area's parent.
 void DrawingArea::Press(QMouseEvent* e, const QPointF& at) {
@@ -511,7 +517,7 @@ void DrawingArea::Press(QMouseEvent* e, const QPointF& at) {
 }
 
 // A move to `at`; a drag that began on the area is the area's wherever it goes.
-void DrawingArea::Move(QMouseEvent* e, const QPointF& at) {
+void DrawingArea::Move(QSinglePointEvent* e, const QPointF& at) {
     if (e->buttons() == Qt::NoButton && !Covers(at)) {
         e->ignore();
         return;

@@ -6,6 +6,7 @@
 #include "gdi/surface.h"
 #include "ui/canvas.h"
 
+#include <QMouseEvent>
 #include <QPoint>
 #include <QWidget>
 
@@ -43,6 +44,7 @@ protected:
     // A double click is a press too: Qt's mouseDoubleClickEvent calls this.
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Nothing painted shows whether the area has the keys: a change of focus
     // repaints nothing (Qt would repaint it all each time a dialog comes and goes).
@@ -60,7 +62,7 @@ private:
     QSize PictureSize() const;
     QSize SizeAt(qreal ratio, int k, const QSize& picture) const;
     void FitScale(int from);
-    QPointF PointOf(const QMouseEvent* e, const QWidget* receiver);
+    QPointF PointOf(const QSinglePointEvent* e, const QWidget* receiver);
     bool Covers(const QPointF& at) const;
     QPoint Inside(const QPoint& p) const;
     QPoint KeyPoint();
@@ -69,7 +71,7 @@ private:
     void UpdateMarker();
     void UpdatePixels(const gdi::Changes& changes);
     void Press(QMouseEvent* e, const QPointF& at);
-    void Move(QMouseEvent* e, const QPointF& at);
+    void Move(QSinglePointEvent* e, const QPointF& at);
     void Click(Qt::MouseButton button, Qt::KeyboardModifiers mods);
 
     std::unique_ptr<gdi::Surface> picture_;

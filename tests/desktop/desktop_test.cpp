@@ -396,9 +396,9 @@ private slots:
 
     void blankAndStoredRowsShowAlike() { CheckBlankAndStoredRowsShowAlike(1); }
 
-    // Every picture pixel a square of whole screen pixels: as many as the
-    // scale (where that is a fraction, the scale rounded up), or the largest
-    // whole number below it with which the window fits the screen, down to 1.
+    // Every picture pixel a square of whole screen pixels: the largest whole
+    // number not above the scale with which the window fits the screen,
+    // down to 1.
     // The readout counts picture pixels, and the window lies on the screen.
     // A screen of its own size where the row gives one.
     void picturePixelsAreWholeSquares_data() {
@@ -410,10 +410,11 @@ private slots:
         QTest::newRow("2") << each + "2" << QSize() << 1;
         QTest::newRow("3, room for 3") << each + "3" << QSize(3840, 2400) << 3;
         QTest::newRow("3, room for 2") << each + "3" << QSize(2560, 1600) << 2;
+        QTest::newRow("1.25") << each + "1.25" << QSize() << 1;
         QTest::newRow("1.5") << each + "1.5" << QSize() << 1;
-        QTest::newRow("1.5, room for 2") << each + "1.5" << QSize(2560, 1600) << 2;
-        QTest::newRow("all 1.5, room for 2") << all + "1.5" << QSize(2560, 1600) << 2;
-        QTest::newRow("2.5, room for 3") << each + "2.5" << QSize(3840, 2400) << 3;
+        QTest::newRow("1.5, room for 2") << each + "1.5" << QSize(2560, 1600) << 1;
+        QTest::newRow("all 1.5, room for 2") << all + "1.5" << QSize(2560, 1600) << 1;
+        QTest::newRow("2.5, room for 3") << each + "2.5" << QSize(3840, 2400) << 2;
         QTest::newRow("2.5, room for 2") << each + "2.5" << QSize(2880, 1800) << 2;
         QTest::newRow("all 3, moved") << all + "3" << QSize(3000, 2200) << 3;
         QTest::newRow("all 3 on 1366 x 768") << all + "3" << QSize(1366, 768) << 1;
