@@ -112,4 +112,9 @@ private:
     std::vector<Pixel> white_;         // what every blank row reads as
 };
 
+// Sets the pixels of `r` that lie on the surface to `color` and returns them
+// (empty when there are none); reversed corners fill nothing. Whole rows
+// filled white are blank again.
+Rect fillRect(Surface& s, const Rect& r, Pixel color);
+
 } // namespace gdi

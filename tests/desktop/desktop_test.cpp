@@ -125,7 +125,7 @@ void DrawBetweenBlankRows() {
     canvas->FillRect(17, 150, 30, 151);
     canvas->SetBrushStyle(bsClear);
     canvas->SetPenColor(Qt::red);
-    canvas->Ellipse(13, 70, 250, 141);
+    canvas->Draw(gdi::drawEllipse, 13, 70, 250, 141);
     canvas->SetPenColor(Qt::blue);
     canvas->MoveTo(3, 160);
     canvas->LineTo(390, 172);
@@ -509,7 +509,7 @@ private slots:
             QSKIP("the window made smaller for the screen shows too little of the picture");
         ui::Canvas* canvas = Form1->Image1->Canvas();
         canvas->SetBrushStyle(bsClear);
-        canvas->Rectangle(280, 185, 320, 215);
+        canvas->Draw(gdi::drawRectangle, 280, 185, 320, 215);
         const QImage shown = Form1->Image1->grab().toImage();
         const int k = pixel_;
         const QList<int> sides{k, k};
@@ -540,9 +540,9 @@ private slots:
         area->installEventFilter(&watch);
         canvas->SetBrushStyle(bsClear);
         canvas->SetPenColor(Qt::red);
-        canvas->Ellipse(13, 7, 250, 141);
+        canvas->Draw(gdi::drawEllipse, 13, 7, 250, 141);
         canvas->SetPenColor(Qt::blue);
-        canvas->Rectangle(401, 33, 97, 299);
+        canvas->Draw(gdi::drawRectangle, 401, 33, 97, 299);
         canvas->SetPenColor(Qt::green);
         canvas->MoveTo(5, 500);
         canvas->LineTo(860, 17);

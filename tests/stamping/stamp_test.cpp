@@ -184,14 +184,12 @@ private slots:
     void ellipseWithNegativeExtentsDrawsItsNormalisedBox() {
         PaintRect(0, 0, 30, 40, Lime);
         Stamp({10, 20}, 0, "-9", "-5");
-        // What the device draws for that box, on a surface of its own.
+        // What gdi draws for that box, on a surface of its own.
         gdi::Surface want(Surface().width(), Surface().height());
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 30; ++x)
                 want.row(y)[x] = PixelOf(Lime);
-        gdi::Device device(want);
-        device.setBrushStyle(gdi::BrushStyle::Clear);
-        device.ellipse(6, 18, 14, 22);
+        gdi::drawEllipse(want, 6, 18, 14, 22, gdi::kBlack, std::nullopt);
         int outline = 0;
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x) {
@@ -334,6 +332,24 @@ private slots:
             QVERIFY(line.count({400, 300}));
             for (const auto& [x, y] : line)
                 QVERIFY(std::abs((x - 400) + (y - 300)) <= 1);
+        }
+    }
+
+    // The canvas's white brush: solid, a fill and a figure's inside are
+    // white; hollow, they keep their pixels. The pen outlines either way.
+    void hollowBrushPaintsNothing() {
+        for (ui::TBrushStyle style : {ui::bsSolid, ui::bsClear}) {
+            gdi::Surface s(40, 20);
+            gdi::fillRect(s, s.bounds(), PixelOf(Lime));
+            ui::Canvas c(s);
+            c.SetBrushStyle(style);
+            c.FillRect(2, 3, 9, 7);
+            c.Draw(gdi::drawRectangle, 20, 5, 31, 12);
+            const gdi::Pixel inside = style == ui::bsSolid ? gdi::kWhite : PixelOf(Lime);
+            QCOMPARE(s.pixel(5, 5), inside);
+            QCOMPARE(s.pixel(25, 8), inside);
+            QCOMPARE(s.pixel(20, 5), gdi::kBlack);
+            QCOMPARE(s.pixel(30, 11), gdi::kBlack);
         }
     }
 
