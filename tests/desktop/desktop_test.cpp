@@ -603,7 +603,7 @@ private slots:
         QApplication::sendEvent(area, &move);
         const QPoint expected(qFloor(at.x() * ratio / pixel_), qFloor(at.y() * ratio / pixel_));
         QCOMPARE(Form1->StatusBar1->currentMessage(),
-                 QString("[%1, %2]").arg(expected.x()).arg(expected.y()));
+                 support::ReadoutText(expected.x(), expected.y()));
     }
 
     // The glyphs and the window icon come at the scale as copies of their

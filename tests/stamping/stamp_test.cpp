@@ -167,7 +167,7 @@ private slots:
 
         // The pointer is followed again once the dialog has gone.
         QTest::mouseMove(Form1->Image1, QPoint(77, 88));
-        QTRY_COMPARE(Form1->StatusBar1->currentMessage(), QString("[77, 88]"));
+        QTRY_COMPARE(Form1->StatusBar1->currentMessage(), support::ReadoutText(77, 88));
     }
 
     // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
@@ -440,10 +440,10 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), area);
         auto readout = [] { return Form1->StatusBar1->currentMessage(); };
         QTest::mouseMove(area, QPoint(100, 60));
-        QTRY_COMPARE(readout(), QString("[100, 60]"));
+        QTRY_COMPARE(readout(), support::ReadoutText(100, 60));
         Key(Qt::Key_Right);
         Key(Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(readout(), QString("[101, 70]"));
+        QCOMPARE(readout(), support::ReadoutText(101, 70));
         QCOMPARE(area->accessibleDescription(), QString("101, 70"));
         Seen seen = WhileOpen([] { Key(Qt::Key_Return); }, Answer(1, "21", "11"));
         QCOMPARE(seen.dialogs, 1);
@@ -459,11 +459,11 @@ private slots:
         for (int i = 0; i < 100; ++i)
             Key(Qt::Key_Left, Qt::ControlModifier);
         Key(Qt::Key_Up);
-        QCOMPARE(readout(), QString("[0, 69]"));
+        QCOMPARE(readout(), support::ReadoutText(0, 69));
         for (int i = 0; i < 100; ++i)
             Key(Qt::Key_Down, Qt::ControlModifier);
         Key(Qt::Key_Right);
-        QCOMPARE(readout(), QString("[1, %1]").arg(Surface().height() - 1));
+        QCOMPARE(readout(), support::ReadoutText(1, Surface().height() - 1));
     }
 
     // Shift+F10 and the menu key open the context menu at the keyboard's
