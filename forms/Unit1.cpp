@@ -83,8 +83,12 @@ namespace {
 // ComboBox1's items in forms/Unit2.ui, whose index picks the row.
 using StampCall = void (*)(ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2);
 const StampCall Stamps[] = {
-    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Ellipse(X1, Y1, X2, Y2); },
-    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) { Canvas->Rectangle(X1, Y1, X2, Y2); },
+    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) {
+        Canvas->Draw(gdi::drawEllipse, X1, Y1, X2, Y2);
+    },
+    [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) {
+        Canvas->Draw(gdi::drawRectangle, X1, Y1, X2, Y2);
+    },
     [](ui::Canvas* Canvas, int X1, int Y1, int X2, int Y2) {
         Canvas->MoveTo(X1, Y1);
         Canvas->LineTo(X2, Y2);

@@ -1,5 +1,6 @@
 #include "gdi/bmp.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gdi {
@@ -55,16 +56,23 @@ std::vector<std::uint8_t> encodeBmp(const Surface& s) {
     put32(out, 0);                                      // biClrUsed
     put32(out, 0);                                      // biClrImportant
 
-    // Each row is copied as it stands (see Pixel); no pass fills the output
-    // first.
+    // Each row goes out through a row of scratch with the top bytes, which
+    // the file holds as 0, cleared (see Pixel); no pass fills the output
+    // first. Blocks of a fixed size let the compiler clear many at once.
+    constexpr std::size_t kBlock = 16;
+    const auto pixels = static_cast<std::size_t>(s.width());
+    std::vector<Pixel> line((pixels + kBlock - 1) / kBlock * kBlock);
     for (std::int32_t y = s.height() - 1; y >= 0; --y) {
-        const Pixel* row = s.row(y);
+        std::copy(s.row(y), s.row(y) + pixels, line.begin());
+        for (std::size_t block = 0; block < line.size(); block += kBlock)
+            for (std::size_t x = block; x < block + kBlock; ++x)
+                line[x] &= 0x00FFFFFFu;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(row);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(line.data());
         out.insert(out.end(), bytes, bytes + rowBytes);
 #else
-        for (std::int32_t x = 0; x < s.width(); ++x)
-            put32(out, row[x]);
+        for (std::size_t x = 0; x < pixels; ++x)
+            put32(out, line[x]);
 #endif
     }
     return out;

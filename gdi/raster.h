@@ -18,12 +18,14 @@
 
 namespace gdi {
 
-Rect fillRect(Surface& s, const Rect& r, Pixel color);
-
 Changes drawLine(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                  Pixel pen);
 
-// Outline with the pen; the interior with `fill` when given, untouched otherwise.
+// A figure in a box (x1, y1, x2, y2), its corners as given: its outline with
+// the pen, its interior with `fill` when given, untouched otherwise.
+using Figure = Changes (*)(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                           std::int32_t y2, Pixel pen, std::optional<Pixel> fill);
+
 Changes drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                       std::int32_t y2, Pixel pen, std::optional<Pixel> fill);
 

@@ -6,7 +6,8 @@ namespace gdi {
 
 // The outline is the closed path through the corner pixels of the normalised
 // box, each side a line that leaves out its end point: so a box one pixel
-// wide draws its single column, and a 1 x 1 box draws nothing at all.
+// wide draws its single column, and a 1 x 1 box draws nothing at all. Each
+// side, being straight, is a fill one pixel thick.
 Changes drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                       std::int32_t y2, Pixel pen, std::optional<Pixel> fill) {
     const std::int32_t left = std::min(x1, x2), right = std::max(x1, x2);
@@ -19,10 +20,10 @@ Changes drawRectangle(Surface& s, std::int32_t x1, std::int32_t y1, std::int32_t
     Changes changed;
     if (fill)
         changed.add(fillRect(s, {left + 1, top + 1, lastX, lastY}, *fill));
-    changed.add(drawLine(s, left, top, lastX, top, pen));
-    changed.add(drawLine(s, lastX, top, lastX, lastY, pen));
-    changed.add(drawLine(s, lastX, lastY, left, lastY, pen));
-    changed.add(drawLine(s, left, lastY, left, top, pen));
+    changed.add(fillRect(s, {left, top, lastX, top + 1}, pen));       // top, rightwards
+    changed.add(fillRect(s, {lastX, top, right, lastY}, pen));        // right, downwards
+    changed.add(fillRect(s, {left + 1, lastY, right, bottom}, pen));  // bottom, leftwards
+    changed.add(fillRect(s, {left, top + 1, left + 1, bottom}, pen)); // left, upwards
     return changed;
 }
 

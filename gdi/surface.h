@@ -7,13 +7,14 @@
 
 namespace gdi {
 
-// A device pixel, 0x00RRGGBB (blue in the lowest byte, the top byte always 0):
-// the byte order of a 32-bit BMP row and of Qt's RGB32 images. Colours come
-// without alpha, so on a little-endian host each row of the surface is a row
-// of the BMP file as it stands.
+// A device pixel, 0xFFRRGGBB: blue in the lowest byte, as in a 32-bit BMP
+// row, and the top byte 0xFF, as Qt's RGB32 images must have it (a
+// compositor that blends by alpha shows a 0 there as see-through). The BMP
+// file writes 0 in its place.
 using Pixel = std::uint32_t;
 
-constexpr Pixel kWhite = 0x00FFFFFF;
+constexpr Pixel kWhite = 0xFFFFFFFF;
+constexpr Pixel kBlack = 0xFF000000;
 
 // Left and top included, right and bottom excluded. Empty when right <= left
 // or bottom <= top.
@@ -110,5 +111,10 @@ private:
     std::vector<std::uint8_t> stored_; // a byte a row, 1 where stored
     std::vector<Pixel> white_;         // what every blank row reads as
 };
+
+// Sets the pixels of `r` that lie on the surface to `color` and returns them
+// (empty when there are none); reversed corners fill nothing. Whole rows
+// filled white are blank again.
+Rect fillRect(Surface& s, const Rect& r, Pixel color);
 
 } // namespace gdi

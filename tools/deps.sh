@@ -13,7 +13,7 @@ test=(libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 python3-pil clang-format
       desktop-file-utils appstream groff-base dpkg-dev file strace
       acl e2fsprogs fuse2fs btrfs-progs dosfstools fusefat bindfs lintian weston openbox
-      dbus-daemon at-spi2-core python3-pyatspi)
+      dbus-daemon at-spi2-core python3-pyatspi sway)
 # Only for timing commands side by side beside the benchmarks, so installed
 # where the release's archive has it (Debian testing may not).
 optional=(hyperfine)

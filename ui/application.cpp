@@ -31,11 +31,6 @@ int& Prepare(int argc, char** argv) {
     // error that the save reports, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-    // A desktop scaled by 1.5 shows the window at twice the size, not at one
-    // and a half: every picture pixel then takes the same whole number of
-    // screen pixels, and the pictures stay sharp.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
     return qtArgc;
 }
 

@@ -2,20 +2,8 @@
 
 namespace ui {
 
-Canvas::Canvas(gdi::Surface& surface) : device_(surface) {}
-
 void Canvas::SetPenColor(const QColor& color) {
-    device_.setPenColor(color.rgb() & 0xFFFFFFu); // the colour without its alpha
-}
-
-TBrushStyle Canvas::BrushStyle() const {
-    return device_.brushStyle() == gdi::BrushStyle::Clear ? bsClear : bsSolid;
-}
-
-void Canvas::SetBrushStyle(TBrushStyle style) {
-    if (style == bsClear)
-        device_.setBrushColor(gdi::kWhite);
-    device_.setBrushStyle(style == bsClear ? gdi::BrushStyle::Clear : gdi::BrushStyle::Solid);
+    pen_ = color.rgb(); // opaque: rgb() sets the top byte to 0xFF
 }
 
 void Canvas::Changed(const gdi::Changes& changes) {
@@ -24,23 +12,20 @@ void Canvas::Changed(const gdi::Changes& changes) {
 }
 
 void Canvas::FillRect(int Left, int Top, int Right, int Bottom) {
-    Changed(device_.fillRect({Left, Top, Right, Bottom}));
+    if (brushStyle_ == bsSolid)
+        Changed(gdi::fillRect(surface_, {Left, Top, Right, Bottom}, gdi::kWhite));
 }
 
-void Canvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    Changed(device_.rectangle(X1, Y1, X2, Y2));
-}
-
-void Canvas::Ellipse(int X1, int Y1, int X2, int Y2) {
-    Changed(device_.ellipse(X1, Y1, X2, Y2));
-}
-
-void Canvas::MoveTo(int X, int Y) {
-    device_.moveTo(X, Y);
+void Canvas::Draw(gdi::Figure figure, int X1, int Y1, int X2, int Y2) {
+    const std::optional<gdi::Pixel> interior =
+        brushStyle_ == bsSolid ? std::optional(gdi::kWhite) : std::nullopt;
+    Changed(figure(surface_, X1, Y1, X2, Y2, pen_, interior));
 }
 
 void Canvas::LineTo(int X, int Y) {
-    Changed(device_.lineTo(X, Y));
+    const gdi::Changes changed = gdi::drawLine(surface_, at_.x(), at_.y(), X, Y, pen_);
+    MoveTo(X, Y);
+    Changed(changed);
 }
 
 } // namespace ui

@@ -1,10 +1,12 @@
 #pragma once
-// The canvas of the picture: Qt's QPainter antialiases and has its own
-// pixel rules, the picture follows the classic device's exactly (gdi/).
+// The canvas of the picture, its pen, brush and current position: QPainter
+// has pixel rules of its own, and the picture follows the classic device's
+// exactly (gdi/), which any figure of gdi/ reaches through Draw.
 
-#include "gdi/device.h"
+#include "gdi/raster.h"
 
 #include <QColor>
+#include <QPoint>
 
 #include <functional>
 
@@ -14,18 +16,18 @@ enum TBrushStyle { bsSolid = 0, bsClear = 1 };
 
 class Canvas {
 public:
-    explicit Canvas(gdi::Surface& surface);
+    explicit Canvas(gdi::Surface& surface) : surface_(surface) {}
 
     void SetPenColor(const QColor& color);
-    TBrushStyle BrushStyle() const;
-    // A hollow brush is white, as the solid one starts.
-    void SetBrushStyle(TBrushStyle style);
+    TBrushStyle BrushStyle() const { return brushStyle_; }
+    // The brush is white, solid or hollow; a hollow one paints nothing.
+    void SetBrushStyle(TBrushStyle style) { brushStyle_ = style; }
 
     // Right and bottom edges excluded; corners as given, never put in order.
     void FillRect(int Left, int Top, int Right, int Bottom);
-    void Rectangle(int X1, int Y1, int X2, int Y2);
-    void Ellipse(int X1, int Y1, int X2, int Y2);
-    void MoveTo(int X, int Y);
+    // The figure in the box, outlined with the pen and filled with the brush.
+    void Draw(gdi::Figure figure, int X1, int Y1, int X2, int Y2);
+    void MoveTo(int X, int Y) { at_ = {X, Y}; }
     void LineTo(int X, int Y);
 
     // Called after every operation that changed pixels, with the few
@@ -35,7 +37,10 @@ public:
 private:
     void Changed(const gdi::Changes& changes);
 
-    gdi::Device device_;
+    gdi::Surface& surface_;
+    gdi::Pixel pen_ = gdi::kBlack;
+    TBrushStyle brushStyle_ = bsSolid;
+    QPoint at_; // the current position
 };
 
 } // namespace ui

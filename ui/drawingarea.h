@@ -1,11 +1,14 @@
 #pragma once
-// The drawing area: QLabel or a QPainter would smooth or shift the picture
-// on a scaled desktop; here each picture pixel is a square of whole screen
-// pixels, and presses, moves and the keyboard speak picture pixels.
+// The drawing area: QLabel, or a picture drawn in Qt's units, is smoothed or
+// shifted on a scaled desktop; here the painter works in screen pixels and
+// each picture pixel is a square of them, and presses, moves and the
+// keyboard speak picture pixels.
 
 #include "gdi/surface.h"
 #include "ui/canvas.h"
+#include "ui/screengrid.h"
 
+#include <QMouseEvent>
 #include <QPoint>
 #include <QWidget>
 
@@ -41,6 +44,7 @@ protected:
     // A double click is a press too: Qt's mouseDoubleClickEvent calls this.
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // Nothing painted shows whether the area has the keys: a change of focus
     // repaints nothing (Qt would repaint it all each time a dialog comes and goes).
@@ -52,22 +56,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    struct Grid;
-    Grid ScreenGrid() const;
+    ScreenGrid Grid() const;
     int Scale(qreal ratio) const;
     QSize PictureSize() const;
-    QSize SizeAt(qreal ratio, int k, const QSize& picture) const;
     void FitScale(int from);
-    QPointF PointOf(const QMouseEvent* e, const QWidget* receiver);
-    bool Covers(const QPointF& at) const;
-    QPoint Inside(const QPoint& p) const;
+    QPointF PointOf(const QSinglePointEvent* e, const QWidget* receiver);
+    bool TakesPointerAt(const QPointF& at) const;
+    QPoint ClampedToPicture(const QPoint& p) const;
     QPoint KeyPoint();
     void SetKeyPoint(const QPoint& p);
     void ShowMarker(bool on);
     void UpdateMarker();
     void UpdatePixels(const gdi::Changes& changes);
     void Press(QMouseEvent* e, const QPointF& at);
-    void Move(QMouseEvent* e, const QPointF& at);
+    void Move(QSinglePointEvent* e, const QPointF& at);
     void Click(Qt::MouseButton button, Qt::KeyboardModifiers mods);
 
     std::unique_ptr<gdi::Surface> picture_;
@@ -80,9 +82,9 @@ private:
     int scale_ = 0;          // screen pixels for each picture pixel, once chosen
     qreal scaleRatio_ = 0.0; // the desktop's scale it was chosen for
     QSize frame_;            // the window's frame it was chosen with
-    // The window's places on the screen in screen pixels, as far as the
-    // events have told it; none while unknown.
-    QRect windowPlaces_;
+    // The screen pixels where the window's top-left corner may lie, as far
+    // as the pointer's events have told; none while unknown.
+    QRect windowCorners_;
 };
 
 } // namespace ui

@@ -5,7 +5,7 @@
 // (aliased, cosmetic one-pixel pen). After the usual table it prints the
 // ratio ours / QPainter per row, from CPU time.
 
-#include "gdi/device.h"
+#include "gdi/raster.h"
 #include "gdi/surface.h"
 
 #include <QImage>
@@ -55,20 +55,18 @@ int shape(int figure) {
 
 void ours(benchmark::State& state, int figure, Box b) {
     gdi::Surface surface(kWidth, kHeight);
-    gdi::Device dev(surface);
-    dev.setBrushStyle(gdi::BrushStyle::Clear);
     for (auto _ : state) {
         gdi::Changes changed;
         switch (shape(figure)) {
         case 0:
-            changed = dev.ellipse(b.x1, b.y1, b.x2, b.y2);
+            changed = gdi::drawEllipse(surface, b.x1, b.y1, b.x2, b.y2, gdi::kBlack, std::nullopt);
             break;
         case 1:
-            changed = dev.rectangle(b.x1, b.y1, b.x2, b.y2);
+            changed =
+                gdi::drawRectangle(surface, b.x1, b.y1, b.x2, b.y2, gdi::kBlack, std::nullopt);
             break;
         default:
-            dev.moveTo(b.x1, b.y1);
-            changed = dev.lineTo(b.x2, b.y2);
+            changed = gdi::drawLine(surface, b.x1, b.y1, b.x2, b.y2, gdi::kBlack);
             break;
         }
         benchmark::DoNotOptimize(changed);

@@ -172,9 +172,9 @@ gdi::Pixel SurfacePixel(int x, int y) {
     return Form1->Image1->Picture()->pixel(x, y);
 }
 
-// The picture's pixel of a colour: 0x00RRGGBB.
+// The picture's pixel of a colour: 0xFFRRGGBB.
 gdi::Pixel PixelOf(const QString& colour) {
-    return QColor(colour).rgb() & 0xFFFFFFu;
+    return QColor(colour).rgb();
 }
 
 // "&Nový" from the menu, run at once.
@@ -238,7 +238,7 @@ QString DiffersFromSurface(const QString& path) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const quint32 stored = Le32(b, 54 + (kHeight - 1 - y) * rowBytes + 4 * x);
-            if (stored != SurfacePixel(x, y))
+            if (stored != (SurfacePixel(x, y) & 0x00FFFFFFu)) // the file's fourth byte 0
                 return QStringLiteral("pixel %1,%2 is %3, not %4")
                     .arg(x)
                     .arg(y)

@@ -125,7 +125,7 @@ void DrawBetweenBlankRows() {
     canvas->FillRect(17, 150, 30, 151);
     canvas->SetBrushStyle(bsClear);
     canvas->SetPenColor(Qt::red);
-    canvas->Ellipse(13, 70, 250, 141);
+    canvas->Draw(gdi::drawEllipse, 13, 70, 250, 141);
     canvas->SetPenColor(Qt::blue);
     canvas->MoveTo(3, 160);
     canvas->LineTo(390, 172);
@@ -143,14 +143,14 @@ QString PaintedUnlikePicture(int k) {
     area->render(&shown);
     for (int y = 0; y < std::min(shown.height(), picture.height() * k); ++y)
         for (int x = 0; x < std::min(shown.width(), picture.width() * k); ++x)
-            if ((shown.pixel(x, y) & 0xFFFFFF) != picture.pixel(x / k, y / k))
+            if (shown.pixel(x, y) != picture.pixel(x / k, y / k))
                 return QString("screen pixel %1, %2 is %3, the picture's %4, %5 is %6")
                     .arg(x)
                     .arg(y)
-                    .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(shown.pixel(x, y), 8, 16, QLatin1Char('0'))
                     .arg(x / k)
                     .arg(y / k)
-                    .arg(picture.pixel(x / k, y / k), 6, 16, QLatin1Char('0'));
+                    .arg(picture.pixel(x / k, y / k), 8, 16, QLatin1Char('0'));
     return {};
 }
 
@@ -396,9 +396,9 @@ private slots:
 
     void blankAndStoredRowsShowAlike() { CheckBlankAndStoredRowsShowAlike(1); }
 
-    // Every picture pixel a square of whole screen pixels: as many as the
-    // scale (where that is a fraction, the scale rounded up), or the largest
-    // whole number below it with which the window fits the screen, down to 1.
+    // Every picture pixel a square of whole screen pixels: the largest whole
+    // number not above the scale with which the window fits the screen,
+    // down to 1.
     // The readout counts picture pixels, and the window lies on the screen.
     // A screen of its own size where the row gives one.
     void picturePixelsAreWholeSquares_data() {
@@ -410,10 +410,11 @@ private slots:
         QTest::newRow("2") << each + "2" << QSize() << 1;
         QTest::newRow("3, room for 3") << each + "3" << QSize(3840, 2400) << 3;
         QTest::newRow("3, room for 2") << each + "3" << QSize(2560, 1600) << 2;
+        QTest::newRow("1.25") << each + "1.25" << QSize() << 1;
         QTest::newRow("1.5") << each + "1.5" << QSize() << 1;
-        QTest::newRow("1.5, room for 2") << each + "1.5" << QSize(2560, 1600) << 2;
-        QTest::newRow("all 1.5, room for 2") << all + "1.5" << QSize(2560, 1600) << 2;
-        QTest::newRow("2.5, room for 3") << each + "2.5" << QSize(3840, 2400) << 3;
+        QTest::newRow("1.5, room for 2") << each + "1.5" << QSize(2560, 1600) << 1;
+        QTest::newRow("all 1.5, room for 2") << all + "1.5" << QSize(2560, 1600) << 1;
+        QTest::newRow("2.5, room for 3") << each + "2.5" << QSize(3840, 2400) << 2;
         QTest::newRow("2.5, room for 2") << each + "2.5" << QSize(2880, 1800) << 2;
         QTest::newRow("all 3, moved") << all + "3" << QSize(3000, 2200) << 3;
         QTest::newRow("all 3 on 1366 x 768") << all + "3" << QSize(1366, 768) << 1;
@@ -508,7 +509,7 @@ private slots:
             QSKIP("the window made smaller for the screen shows too little of the picture");
         ui::Canvas* canvas = Form1->Image1->Canvas();
         canvas->SetBrushStyle(bsClear);
-        canvas->Rectangle(280, 185, 320, 215);
+        canvas->Draw(gdi::drawRectangle, 280, 185, 320, 215);
         const QImage shown = Form1->Image1->grab().toImage();
         const int k = pixel_;
         const QList<int> sides{k, k};
@@ -539,9 +540,9 @@ private slots:
         area->installEventFilter(&watch);
         canvas->SetBrushStyle(bsClear);
         canvas->SetPenColor(Qt::red);
-        canvas->Ellipse(13, 7, 250, 141);
+        canvas->Draw(gdi::drawEllipse, 13, 7, 250, 141);
         canvas->SetPenColor(Qt::blue);
-        canvas->Rectangle(401, 33, 97, 299);
+        canvas->Draw(gdi::drawRectangle, 401, 33, 97, 299);
         canvas->SetPenColor(Qt::green);
         canvas->MoveTo(5, 500);
         canvas->LineTo(860, 17);
@@ -585,7 +586,7 @@ private slots:
                 if (got == QColor(Qt::magenta).rgb())
                     continue;
                 ++painted;
-                QCOMPARE(got & 0xFFFFFF, picture.pixel(x / k, y / k));
+                QCOMPARE(got, picture.pixel(x / k, y / k));
             }
         QVERIFY(painted > 0);
     }
@@ -602,7 +603,7 @@ private slots:
         QApplication::sendEvent(area, &move);
         const QPoint expected(qFloor(at.x() * ratio / pixel_), qFloor(at.y() * ratio / pixel_));
         QCOMPARE(Form1->StatusBar1->currentMessage(),
-                 QString("[%1, %2]").arg(expected.x()).arg(expected.y()));
+                 support::ReadoutText(expected.x(), expected.y()));
     }
 
     // The glyphs and the window icon come at the scale as copies of their

@@ -14,7 +14,7 @@ inline gdi::Surface makeFixture(std::int32_t width, std::int32_t height) {
             const auto red = static_cast<gdi::Pixel>((17 + 40 * x + 3 * y) & 0xFF);
             const auto green = static_cast<gdi::Pixel>((250 - 60 * y - x) & 0xFF);
             const auto blue = static_cast<gdi::Pixel>((5 + 11 * x * y + 90 * y) & 0xFF);
-            s.row(y)[x] = red << 16 | green << 8 | blue;
+            s.row(y)[x] = gdi::kBlack | red << 16 | green << 8 | blue; // opaque, as drawn
         }
     return s;
 }

@@ -144,7 +144,7 @@ int RunRoad(int argc, char* argv[], const QString& road) {
         } else if (road == "close-after-drawing") {
             ui::Canvas* c = Form1->Image1->Canvas();
             c->SetPenColor(Qt::red);
-            c->Rectangle(1, 2, 30, 40);
+            c->Draw(gdi::drawRectangle, 1, 2, 30, 40);
             Form1->close();
         } else if (road == "close-during-failing-save" || road == "sigterm-during-save") {
             SaveRoad(road == "sigterm-during-save");

@@ -306,9 +306,9 @@ private slots:
         QWidget* image = Form1->Image1;
         // (QTest takes a point (0, 0) for the centre: aim through the window.)
         QTest::mouseMove(Form1, image->mapTo(Form1, QPoint(0, 0)));
-        QTRY_COMPARE(Readout(), QString("[0, 0]"));
+        QTRY_COMPARE(Readout(), support::ReadoutText(0, 0));
         QTest::mouseMove(image, QPoint(865, 549));
-        QTRY_COMPARE(Readout(), QString("[865, 549]"));
+        QTRY_COMPARE(Readout(), support::ReadoutText(865, 549));
 
         // Moves over the other controls leave the last position.
         const struct {
@@ -321,7 +321,7 @@ private slots:
         for (const auto& e : elsewhere) {
             QTest::mouseMove(e.w, e.at);
             support::Flush();
-            QCOMPARE(Readout(), QString("[865, 549]"));
+            QCOMPARE(Readout(), support::ReadoutText(865, 549));
         }
 
         // Held button, dragged above and left of the area: negative values.
@@ -329,14 +329,14 @@ private slots:
         QTest::mouseMove(image, QPoint(7, 3));
         QTest::mousePress(image, Qt::MiddleButton, {}, QPoint(7, 3));
         QTest::mouseMove(Form1->ToolBar1, QPoint(2, 4));
-        QTRY_COMPARE(Readout(), QString("[2, -25]"));
+        QTRY_COMPARE(Readout(), support::ReadoutText(2, -25));
         QTest::mouseRelease(Form1->ToolBar1, Qt::MiddleButton, {}, QPoint(2, 4));
 
         // Four digits on an enlarged window, shown whole: the readout has the
         // bar's whole width, not the first 50 pixels of it.
         SetClientSize(1203, 1101);
         QTest::mouseMove(image, QPoint(1201, 1051));
-        QTRY_COMPARE(Readout(), QString("[1201, 1051]"));
+        QTRY_COMPARE(Readout(), support::ReadoutText(1201, 1051));
         QStatusBar* bar = Form1->StatusBar1;
         QCOMPARE(bar->geometry(), QRect(0, 1082, 1203, 19));
         // Wider than 50 pixels, well within the bar.
@@ -479,10 +479,10 @@ private slots:
         QCOMPARE(received.size(), 54 + s.width() * 4 * s.height());
         QCOMPARE(received.left(2), QByteArray("BM"));
         QCOMPARE(moved.count(), 1);
-        QCOMPARE(Readout(), QString("[311, 97]"));
+        QCOMPARE(Readout(), support::ReadoutText(311, 97));
         QTest::keyClick(Form1->Image1, Qt::Key_Right);
         QCOMPARE(moved.count(), 2);
-        QCOMPARE(Readout(), QString("[312, 97]"));
+        QCOMPARE(Readout(), support::ReadoutText(312, 97));
     }
 
     // A window that opens while a save runs (a screen reader can press a

@@ -11,7 +11,7 @@
 // hollow brush for E and R, a white solid brush for F and the current
 // position at (0, 0); `L` moves to (a, b) and draws a line to (c, d).
 
-#include "gdi/device.h"
+#include "gdi/raster.h"
 #include "gdi/surface.h"
 
 #include <algorithm>
@@ -125,28 +125,25 @@ std::vector<Case> parse(std::istream& in) {
     return cases;
 }
 
-void play(gdi::Device& dev, const Op& op) {
+constexpr gdi::Pixel kPen = gdi::kBlack;
+
+// Outlines with a hollow brush, fills in white.
+void play(gdi::Surface& s, const Op& op) {
     switch (op.kind) {
     case 'E':
-        dev.setBrushStyle(gdi::BrushStyle::Clear);
-        dev.ellipse(op.a, op.b, op.c, op.d);
+        gdi::drawEllipse(s, op.a, op.b, op.c, op.d, kPen, std::nullopt);
         break;
     case 'R':
-        dev.setBrushStyle(gdi::BrushStyle::Clear);
-        dev.rectangle(op.a, op.b, op.c, op.d);
+        gdi::drawRectangle(s, op.a, op.b, op.c, op.d, kPen, std::nullopt);
         break;
     case 'L':
-        dev.moveTo(op.a, op.b);
-        dev.lineTo(op.c, op.d);
+        gdi::drawLine(s, op.a, op.b, op.c, op.d, kPen);
         break;
     case 'F':
-        dev.setBrushStyle(gdi::BrushStyle::Solid);
-        dev.fillRect({op.a, op.b, op.c, op.d});
+        gdi::fillRect(s, {op.a, op.b, op.c, op.d}, gdi::kWhite);
         break;
     }
 }
-
-constexpr gdi::Pixel kPen = 0x000000;
 
 std::size_t at(std::int32_t x, std::int32_t y) {
     return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
@@ -171,11 +168,8 @@ private:
 
 gdi::Surface draw(const Case& c) {
     gdi::Surface s(kWidth, kHeight);
-    gdi::Device dev(s);
-    dev.setPenColor(kPen);
-    dev.setBrushColor(gdi::kWhite);
     for (const Op& op : c.ops)
-        play(dev, op);
+        play(s, op);
     return s;
 }
 

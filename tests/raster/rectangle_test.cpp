@@ -1,7 +1,6 @@
 // Rectangles and fills at any coordinates set exactly the pixels of the box's
 // outline (and interior) that lie on the surface.
 
-#include "gdi/device.h"
 #include "gdi/raster.h"
 #include "tests/support/raster_check.h"
 
@@ -151,27 +150,6 @@ TEST(Rectangle, HollowBoxReportsItsEdgesOnly) {
         EXPECT_TRUE(coversChanges(before, got, changed));
         EXPECT_GT(pixels, 0);
         EXPECT_LE(reportedArea(changed), 2 * pixels);
-    }
-}
-
-TEST(Device, ClearBrushPaintsNothing) {
-    for (const gdi::BrushStyle style : {gdi::BrushStyle::Solid, gdi::BrushStyle::Clear}) {
-        const bool solid = style == gdi::BrushStyle::Solid;
-        SCOPED_TRACE(solid ? "solid" : "clear");
-        gdi::Surface got = paper(kW, kH);
-        gdi::Device dc(got);
-        dc.setBrushColor(kFill);
-        dc.setBrushStyle(style);
-        const gdi::Rect painted = solid ? gdi::Rect{2, 3, 9, 7} : gdi::Rect{};
-        EXPECT_EQ(dc.fillRect({2, 3, 9, 7}), painted);
-        dc.rectangle(20, 5, 31, 12);
-        gdi::Surface want = paper(kW, kH);
-        if (solid)
-            gdi::fillRect(want, {2, 3, 9, 7}, kFill);
-        // The pen starts black.
-        gdi::drawRectangle(want, 20, 5, 31, 12, 0x000000,
-                           solid ? std::optional<gdi::Pixel>(kFill) : std::nullopt);
-        EXPECT_TRUE(sameSurface(want, got));
     }
 }
 

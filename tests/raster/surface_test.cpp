@@ -3,7 +3,6 @@
 // row stored gives.
 
 #include "gdi/bmp.h"
-#include "gdi/device.h"
 #include "gdi/raster.h"
 #include "tests/support/raster_check.h"
 
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,20 +47,16 @@ void scatter(gdi::Surface& s) {
 // Figures through blank and stored rows alike, every line direction and
 // both kinds of interior, partly off the surface.
 void drawAcross(gdi::Surface& s) {
-    gdi::Device dev(s);
-    dev.setPenColor(kPen);
-    dev.setBrushColor(kFill);
-    dev.ellipse(-9, 4, s.width() / 2 + 3, s.height() - 5);
-    dev.setBrushStyle(gdi::BrushStyle::Clear);
-    dev.rectangle(s.width() - 3, 2, s.width() / 3, s.height() + 6);
-    dev.moveTo(1, s.height() - 1);
-    dev.lineTo(s.width() - 4, 0);               // upwards, shallow or steep with the size
-    dev.lineTo(s.width() / 2, s.height() + 20); // downwards, steep
-    dev.lineTo(-30, s.height() / 2 - 1);
-    dev.lineTo(s.width() + 10, s.height() / 2 + 2); // across, nearly flat
-    dev.setBrushStyle(gdi::BrushStyle::Solid);
-    dev.setBrushColor(kPaper);
-    dev.fillRect({3, s.height() - 4, s.width() - 1, s.height() - 2});
+    gdi::drawEllipse(s, -9, 4, s.width() / 2 + 3, s.height() - 5, kPen, kFill);
+    gdi::drawRectangle(s, s.width() - 3, 2, s.width() / 3, s.height() + 6, kPen, std::nullopt);
+    const std::int32_t path[][2] = {{1, s.height() - 1},
+                                    {s.width() - 4, 0},               // upwards, shallow or steep
+                                    {s.width() / 2, s.height() + 20}, // downwards, steep
+                                    {-30, s.height() / 2 - 1},
+                                    {s.width() + 10, s.height() / 2 + 2}}; // across, nearly flat
+    for (std::size_t i = 1; i < std::size(path); ++i)
+        gdi::drawLine(s, path[i - 1][0], path[i - 1][1], path[i][0], path[i][1], kPen);
+    gdi::fillRect(s, {3, s.height() - 4, s.width() - 1, s.height() - 2}, kPaper);
 }
 
 struct Size {

@@ -23,7 +23,7 @@ const gdi::Surface& Surface() {
 }
 
 gdi::Pixel PixelOf(const QColor& c) {
-    return c.rgb() & 0xFFFFFFu;
+    return c.rgb(); // opaque, as the picture holds it
 }
 
 const QColor Navy(0, 0, 128);
@@ -178,7 +178,7 @@ private slots:
 
         // The pointer is followed again once the dialog has gone.
         QTest::mouseMove(Form1->Image1, QPoint(77, 88));
-        QTRY_COMPARE(Form1->StatusBar1->currentMessage(), QString("[77, 88]"));
+        QTRY_COMPARE(Form1->StatusBar1->currentMessage(), support::ReadoutText(77, 88));
     }
 
     // Press (50, 60), line, -30 and 11: MoveTo(65, 55), LineTo(35, 65).
@@ -195,19 +195,17 @@ private slots:
     void ellipseWithNegativeExtentsDrawsItsNormalisedBox() {
         PaintRect(0, 0, 30, 40, Lime);
         Stamp({10, 20}, 0, "-9", "-5");
-        // What the device draws for that box, on a surface of its own.
+        // What gdi draws for that box, on a surface of its own.
         gdi::Surface want(Surface().width(), Surface().height());
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 30; ++x)
                 want.row(y)[x] = PixelOf(Lime);
-        gdi::Device device(want);
-        device.setBrushStyle(gdi::BrushStyle::Clear);
-        device.ellipse(6, 18, 14, 22);
+        gdi::drawEllipse(want, 6, 18, 14, 22, gdi::kBlack, std::nullopt);
         int outline = 0;
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x) {
                 QCOMPARE(Surface().pixel(x, y), want.pixel(x, y));
-                if (Surface().pixel(x, y) == 0) {
+                if (Surface().pixel(x, y) == gdi::kBlack) {
                     ++outline;
                     QVERIFY(x >= 6 && x < 14 && y >= 18 && y < 22);
                 }
@@ -215,7 +213,7 @@ private slots:
         // It reaches every side of its box.
         QVERIFY(outline > 0);
         for (const auto& [x, y] : {std::pair{6, 19}, {13, 19}, {9, 18}, {9, 21}})
-            QCOMPARE(Surface().pixel(x, y), gdi::Pixel(0));
+            QCOMPARE(Surface().pixel(x, y), gdi::kBlack);
         QCOMPARE(Surface().pixel(9, 19), PixelOf(Lime)); // inside
     }
 
@@ -348,6 +346,24 @@ private slots:
         }
     }
 
+    // The canvas's white brush: solid, a fill and a figure's inside are
+    // white; hollow, they keep their pixels. The pen outlines either way.
+    void hollowBrushPaintsNothing() {
+        for (ui::TBrushStyle style : {ui::bsSolid, ui::bsClear}) {
+            gdi::Surface s(40, 20);
+            gdi::fillRect(s, s.bounds(), PixelOf(Lime));
+            ui::Canvas c(s);
+            c.SetBrushStyle(style);
+            c.FillRect(2, 3, 9, 7);
+            c.Draw(gdi::drawRectangle, 20, 5, 31, 12);
+            const gdi::Pixel inside = style == ui::bsSolid ? gdi::kWhite : PixelOf(Lime);
+            QCOMPARE(s.pixel(5, 5), inside);
+            QCOMPARE(s.pixel(25, 8), inside);
+            QCOMPARE(s.pixel(20, 5), gdi::kBlack);
+            QCOMPARE(s.pixel(30, 11), gdi::kBlack);
+        }
+    }
+
     void brushStyleIsPutBack() {
         ui::Canvas* c = Form1->Image1->Canvas();
         // Whatever it was; the brush stays white: a fill clears the stamp.
@@ -434,10 +450,10 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), area);
         auto readout = [] { return Form1->StatusBar1->currentMessage(); };
         QTest::mouseMove(area, QPoint(100, 60));
-        QTRY_COMPARE(readout(), QString("[100, 60]"));
+        QTRY_COMPARE(readout(), support::ReadoutText(100, 60));
         Key(Qt::Key_Right);
         Key(Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(readout(), QString("[101, 70]"));
+        QCOMPARE(readout(), support::ReadoutText(101, 70));
         QCOMPARE(area->accessibleDescription(), QString("101, 70"));
         Seen seen = WhileOpen([] { Key(Qt::Key_Return); }, Answer(1, "21", "11"));
         QCOMPARE(seen.dialogs, 1);
@@ -453,11 +469,11 @@ private slots:
         for (int i = 0; i < 100; ++i)
             Key(Qt::Key_Left, Qt::ControlModifier);
         Key(Qt::Key_Up);
-        QCOMPARE(readout(), QString("[0, 69]"));
+        QCOMPARE(readout(), support::ReadoutText(0, 69));
         for (int i = 0; i < 100; ++i)
             Key(Qt::Key_Down, Qt::ControlModifier);
         Key(Qt::Key_Right);
-        QCOMPARE(readout(), QString("[1, %1]").arg(Surface().height() - 1));
+        QCOMPARE(readout(), support::ReadoutText(1, Surface().height() - 1));
     }
 
     // Shift+F10 and the menu key open the context menu at the keyboard's

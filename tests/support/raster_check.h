@@ -14,9 +14,9 @@
 namespace rastertest {
 
 // Fresh, not white, so that a figure drawn in white would still show.
-constexpr gdi::Pixel kPaper = 0x00C0FFEE;
-constexpr gdi::Pixel kPen = 0x00123456;
-constexpr gdi::Pixel kFill = 0x00FEDCBA;
+constexpr gdi::Pixel kPaper = 0xFFC0FFEE;
+constexpr gdi::Pixel kPen = 0xFF123456;
+constexpr gdi::Pixel kFill = 0xFFFEDCBA;
 
 inline gdi::Surface paper(std::int32_t w, std::int32_t h) {
     gdi::Surface s(w, h);

@@ -95,4 +95,8 @@ void Flush() {
     }
 }
 
+QString ReadoutText(int x, int y) {
+    return QStringLiteral("[%1, %2]").arg(x).arg(y);
+}
+
 } // namespace support

@@ -37,6 +37,9 @@ QColor DrawnPenColor();
 // another: what the last input causes has happened once it returns.
 void Flush();
 
+// What the status bar's readout shows for picture pixel (x, y).
+QString ReadoutText(int x, int y);
+
 // The `main` of a test program: the application, the program's start-up
 // unless `withProgramWindows` is false, then the test object's slots.
 template <class Test> int RunTests(int argc, char* argv[], bool withProgramWindows = true) {

@@ -9,7 +9,7 @@ import time
 
 import pyatspi
 
-from onscreen import find
+from onscreen import find, readout_text
 
 
 def has(node, state):
@@ -23,8 +23,9 @@ def program(path):
     return None
 
 
-def main_window(app, place):
-    """The main window with the drawing area's keyboard place `place`."""
+def main_window(app, x, y):
+    """The main window with the drawing area's keyboard place x, y."""
+    place = "%d, %d" % (x, y)
     frame = find(app, pyatspi.ROLE_FRAME, "Form1")
     if frame is None:
         return "no frame named Form1"
@@ -40,8 +41,8 @@ def main_window(app, place):
     bar = find(frame, pyatspi.ROLE_STATUS_BAR)
     if bar is None:
         return "no status bar"
-    if bar.name != "[%s]" % place:
-        return "the status bar says %r, not %r" % (bar.name, "[%s]" % place)
+    if bar.name != readout_text(x, y):
+        return "the status bar says %r, not %r" % (bar.name, readout_text(x, y))
     for name in ("Novy", "Uložit"):
         if find(frame, pyatspi.ROLE_PUSH_BUTTON, name) is None:
             return "no tool button named %s" % name
@@ -90,7 +91,7 @@ def error_box(app, text):
 
 EXPECTED = {
     # The keyboard moved one pixel right of the picture's centre.
-    "main": lambda app: main_window(app, "434, 275"),
+    "main": lambda app: main_window(app, 434, 275),
     "dialog": shape_dialog,
     "error": lambda app: error_box(app, "'12a' is not a valid integer value."),
 }

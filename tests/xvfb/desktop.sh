@@ -4,22 +4,23 @@
 # - "&Barva" opens Qt's colour dialog, in Czech ("Vybrat barvu");
 # - the shape dialog and the "Jenom test" box belong to the main window
 #   (WM_TRANSIENT_FOR) and stay above it when the main window is clicked;
-# - a stamped rectangle's outline, one picture pixel wide, is equally thick
-#   on its four sides: the desktop's 1.5 is rounded to 2 screen pixels for
-#   each picture pixel.
+# - the window's bars follow the desktop's 1.5, and the picture shows whole
+#   at one screen pixel for each of its pixels (the whole number not above
+#   1.5): a stamped rectangle's outline is one screen pixel on each side.
 # usage: desktop.sh CMAKE BUILD-FOLDER
 # Set RAZITKO_SHOTS to a folder to keep screenshots of each step.
 set -euo pipefail
 cmake=$1 build=$2
 
 source "$(dirname "$0")/lib.sh"
+checker=$(cd "$(dirname "$0")" && pwd)/picture.py
 
 # The program as a user gets it: installed, started from its installed path.
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 exe="$work/prefix/bin/razitko"
 [ -x "$exe" ] || fail "the install holds no $exe"
 
-# A large screen, so that the window at twice its size fits. The server
+# A large screen, as a 150% desktop's is. The server
 # keeps its resources (the dpi set below) when its last client leaves.
 start_xvfb 2560x1600
 echo "Xft.dpi: 144" | xrdb -nocpp -merge
@@ -49,10 +50,16 @@ ppid=$!
 win=$(window Form1)
 [ -n "$win" ] || fail "no visible window captioned Form1"
 read -r x y < <(corner "$win")
-h=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
-# The drawing area's first screen pixel: two screen pixels for each of the
-# 598 - 29 picture pixels between it and the bottom of the window.
-ax=$x ay=$((y + h - 2 * (598 - 29)))
+read -r w h < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+# The drawing area's first screen pixel: the white picture's, in the window.
+found() {
+    import -window root -crop "${w}x$h+$x+$y" +repage "$work/window.png"
+    read -r ax ay < <("${PYTHON3:-python3}" "$checker" find "$work/window.png")
+}
+retry found || fail "no whole white picture of 866 x 550 in the window ${w}x$h"
+ax=$((x + ax)) ay=$((y + ay))
+# The bars (menu, tool and status bar) at 1.5 times their 67 at 1.
+[ $((h - 550)) -ge 99 ] && [ $((h - 550)) -le 103 ] || fail "the bars are $((h - 550)) high, not 1.5 times 67"
 
 # 1. Qt's own dialog speaks the session's language.
 xdotool windowfocus --sync "$win"
@@ -65,7 +72,7 @@ xdotool key Escape
 gone "Vybrat barvu"
 
 # 2. The shape dialog: a press on the drawing area at picture point 300,200.
-xdotool mousemove $((ax + 2 * 300)) $((ay + 2 * 200)) click 1
+xdotool mousemove $((ax + 300)) $((ay + 200)) click 1
 shape=$(window Form2)
 [ -n "$shape" ] || fail "a left click opened no shape dialog"
 belongs "the shape dialog" "$shape"
@@ -80,16 +87,16 @@ gone Form2
 # pixels, must all be as long as one picture pixel at the desktop's scale.
 across="" down=""
 outline_even() {
-    across=$(runs '#000000' "120x1+$((ax + 2 * 270))+$((ay + 2 * 200))")
-    down=$(runs '#000000' "1x80+$((ax + 2 * 300))+$((ay + 2 * 175))")
-    [ "$across" = "2 2 " ] && [ "$down" = "2 2 " ]
+    across=$(runs '#000000' "120x1+$((ax + 270))+$((ay + 200))")
+    down=$(runs '#000000' "1x80+$((ax + 300))+$((ay + 175))")
+    [ "$across" = "1 1 " ] && [ "$down" = "1 1 " ]
 }
 retry outline_even ||
-    fail "the outline is not 2 screen pixels on each side: across '$across', down '$down'"
+    fail "the outline is not 1 screen pixel on each side: across '$across', down '$down'"
 shot 3-rectangle
 
 # 3. The context menu's "Test 1": its message box belongs to the main window.
-xdotool mousemove $((ax + 2 * 500)) $((ay + 2 * 300)) click 3
+xdotool mousemove $((ax + 500)) $((ay + 300)) click 3
 retry popup >/dev/null || fail "a right click opened no context menu"
 xdotool key Down Return
 box=$(window razitko)
@@ -102,4 +109,4 @@ gone razitko
 
 # "&Konec" ends the program with exit code 0.
 konec
-echo "ok: Czech colour dialog, shape dialog and box owned by the main window, 2-pixel outline at 144 dpi"
+echo "ok: Czech colour dialog, shape dialog and box owned by the main window, bars at 1.5 and a 1-pixel outline at 144 dpi"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The real program under a real window manager (Debian's openbox), on
-# screens of four sizes at desktop scales from 1 to 3, one start for each:
+# screens of four sizes at desktop scales from 1 to 3 (QT_SCALE_FACTOR,
+# QT_SCREEN_SCALE_FACTORS, or Xft.dpi as GNOME and KDE set it), one start
+# for each:
 # - the window, its frame included, lies inside the screen's free area;
 # - the whole picture shows, at k screen pixels for each picture pixel (the
-#   last row and column may be cut short, never hidden), and k is the scale
-#   rounded up, or the largest below it with which the window fits;
+#   last row and column may be cut short, never hidden), and k is the
+#   largest whole number not above the scale with which the window fits;
 # - no part of the window beside the picture takes presses: a click just
 #   right of it and one just below it open nothing;
 # - the picture's last pixel takes a press: a 10 x 10 rectangle stamped
 #   there through the shape dialog shows its corner on the screen.
 # usage: fit.sh PROGRAM [ROW...], a row being SCREEN:SCALE (1366x768:1.5)
+# or SCREEN:dpiDPI (1024x768:dpi144)
 # Set RAZITKO_SHOTS to a folder to keep a screenshot of each row.
 set -euo pipefail
 exe=$1
@@ -20,7 +23,9 @@ rows=("$@")
 [ ${#rows[@]} -gt 0 ] || rows=(1024x768:1 1024x768:1.25 1024x768:1.5 1024x768:2
     1366x768:1 1366x768:1.25 1366x768:1.5 1366x768:2
     1920x1080:1 1920x1080:1.25 1920x1080:1.5 1920x1080:2 1920x1080:3
-    3840x2160:1 3840x2160:1.25 3840x2160:1.5 3840x2160:2 3840x2160:3)
+    3840x2160:1 3840x2160:1.25 3840x2160:1.5 3840x2160:2 3840x2160:3
+    1024x768:dpi120 1024x768:dpi144 1024x768:dpi192 1920x1080:dpi120 1920x1080:dpi144
+    1920x1080:dpi192 3840x2160:dpi144 3840x2160:dpi192)
 
 own_home
 cd "$out"
@@ -112,9 +117,16 @@ for row in "${rows[@]}"; do
         read -r wx wy ww wh < <(xprop -root _NET_WORKAREA | sed 's/.* = //; s/,//g' | cut -d' ' -f1-4)
         xdotool mousemove 0 0
     fi
-    # Both ways Qt is told a scale: for all screens, and screen by screen.
-    case "$size" in 1366x768 | 3840x2160) how=QT_SCREEN_SCALE_FACTORS ;; *) how=QT_SCALE_FACTOR ;; esac
-    env "$how=$scale" "$exe" &
+    # Each way Qt is told a scale: for all screens, screen by screen, and
+    # the X server's dpi.
+    dpi=96
+    case "$scale" in
+        dpi*) dpi=${scale#dpi} how=(-u QT_SCALE_FACTOR) scale=$(awk -v d="$dpi" 'BEGIN { print d / 96 }') ;;
+        *) case "$size" in 1366x768 | 3840x2160) how=("QT_SCREEN_SCALE_FACTORS=$scale") ;;
+               *) how=("QT_SCALE_FACTOR=$scale") ;; esac ;;
+    esac
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+    env "${how[@]}" "$exe" &
     ppid=$!
     win=$(window Form1)
     [ -n "$win" ] || fail "$row: no visible window captioned Form1"
@@ -122,9 +134,12 @@ for row in "${rows[@]}"; do
     retry settled || fail "$row: the frame ${fw}x$fh+$fx+$fy is not inside the free area" \
         "${ww}x$wh+$wx+$wy, or the picture ${pw}x$ph is not whole at any factor"
     shot "fit-$size-$scale"
-    # The largest factor: the scale rounded up, or one more would not fit.
+    # The largest factor: the whole number not above the scale, or one more
+    # would not fit.
     others_w=$((fw - pw)) others_h=$((fh - ph))
-    if [ "$k" -lt "$(awk -v s="$scale" 'BEGIN { k = int(s); if (k < s) k++; print k }')" ]; then
+    most=$(awk -v s="$scale" 'BEGIN { print int(s + 1e-6) }')
+    [ "$k" -le "$most" ] || fail "$row: the picture is at $k screen pixels, above the scale"
+    if [ "$k" -lt "$most" ]; then
         [ $((others_w + 866 * (k + 1))) -gt "$ww" ] || [ $((others_h + 550 * (k + 1))) -gt "$wh" ] ||
             fail "$row: the picture is at $k screen pixels, but the window fits at $((k + 1))"
     fi

@@ -15,8 +15,8 @@ least 2 screen pixels wide.
 """
 import sys
 
-from onscreen import (BLACK, WHITE, Program, fail, find_picture, park, rectangle_keys, screen,
-                      wait, xdotool)
+from onscreen import (BLACK, WHITE, Program, fail, find_picture, park, readout_text, rectangle_keys,
+                      screen, wait, xdotool)
 
 path, scale, px, py = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 program = Program(path, "x11")
@@ -27,11 +27,11 @@ if scale >= 2 and ring < 2:
 
 # The keyboard's place from the pointer, then the pointer away.
 xdotool("mousemove", x0 + (px - 1) * k + k // 2, y0 + py * k + k // 2)
-wait(lambda: program.readout() == "[%d, %d]" % (px - 1, py), "the pointer did not reach the picture")
+wait(lambda: program.readout() == readout_text(px - 1, py), "the pointer did not reach the picture")
 park()
 program.give_keys("Form1")
 xdotool("key", "Right")
-wait(lambda: program.readout() == "[%d, %d]" % (px, py), "Right did not move the keyboard's place")
+wait(lambda: program.readout() == readout_text(px, py), "Right did not move the keyboard's place")
 
 
 def runs(line):

@@ -10,6 +10,11 @@ from PIL import ImageChops, ImageGrab
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 
+def readout_text(x, y):
+    """What the status bar's readout shows for picture pixel (x, y)."""
+    return "[%d, %d]" % (x, y)
+
+
 def fail(what):
     print("FAIL: %s" % what, file=sys.stderr)
     sys.exit(1)

@@ -19,7 +19,8 @@ what differs.
 """
 import sys
 
-from onscreen import Program, black_in, find_picture, park, rectangle_keys, wait, xdotool
+from onscreen import (Program, black_in, find_picture, park, readout_text, rectangle_keys, wait,
+                      xdotool)
 
 path, scale, platform, kind = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4]
 px, py = int(sys.argv[5]), int(sys.argv[6])
@@ -39,7 +40,7 @@ first = True
 for dx, dy in presses:
     x, y = dx // k, dy // k
     xdotool("mousemove", x0 + dx, y0 + dy)
-    text = "[%d, %d]" % (x, y)
+    text = readout_text(x, y)
     wait(lambda: program.readout() == text,
          lambda: "%s, pointer at screen pixel %d,%d of the picture: the readout is %r, not %r"
          % (where, dx, dy, program.readout(), text))

@@ -33,64 +33,20 @@ popup_shown() { scene | grep -q "role xdg_popup"; }
 # screen is read.
 park() { xdotool mousemove 1279 1023; }
 
-cat >"$work/find.py" <<'EOF'
-"""Prints "X Y" of the top-left pixel of the white area exactly 866 x 550 on
-the screen shot $1, or fails when there is none."""
-import re
-import sys
-from PIL import Image, ImageChops
-
-with Image.open(sys.argv[1]) as screen:
-    bands = [b.point(lambda v: 255 if v == 255 else 0) for b in screen.convert("RGB").split()]
-white = ImageChops.multiply(ImageChops.multiply(bands[0], bands[1]), bands[2])
-w, h = white.size
-rows = white.tobytes()
-run = re.compile(rb"(?<!\xff)\xff{866}(?!\xff)")
-for y in range(1, h - 550):
-    for m in run.finditer(rows, y * w, (y + 1) * w):
-        x = m.start() - y * w
-        column = bytes(rows[(y + i) * w + x] for i in range(-1, 551))
-        if column[0] != 255 and column[-1] != 255 and column[1:-1] == b"\xff" * 550:
-            print(x, y)
-            sys.exit(0)
-sys.exit(1)
-EOF
-# The picture as it should be: white, with the outline of the rectangle
-# x 251..350, y 183..222 (101 x 41 centred on 301,203) in black. Checks the
-# screen's 866 x 550 pixels at $2,$3 of shot $1, or the BMP file $1 alone.
-cat >"$work/check.py" <<'EOF'
-import sys
-from PIL import Image
-
-def expected(x, y):
-    on_edge = (x in (251, 350) and 183 <= y <= 222) or (y in (183, 222) and 251 <= x <= 350)
-    return (0, 0, 0) if on_edge else (255, 255, 255)
-
-path = sys.argv[1]
-with Image.open(path) as image:
-    if len(sys.argv) > 2:
-        x0, y0 = int(sys.argv[2]), int(sys.argv[3])
-        image = image.crop((x0, y0, x0 + 866, y0 + 550))
-    else:
-        assert image.format == "BMP", image.format
-    assert image.size == (866, 550), image.size
-    pixels = image.convert("RGB").load()
-wrong = [(x, y) for y in range(550) for x in range(866) if pixels[x, y] != expected(x, y)]
-assert not wrong, "%d pixels differ from the rectangle on white, first %s: %s" % (
-    len(wrong), wrong[0], pixels[wrong[0]])
-EOF
 python=${PYTHON3:-python3}
+checker=$(cd "$(dirname "$0")" && pwd)/picture.py
+picture() { "$python" "$checker" "$@"; }
 # Sets $ax $ay, the screen point of the picture's top-left pixel.
 find_picture() {
     park
     import -window root "$work/screen.png"
-    read -r ax ay < <("$python" "$work/find.py" "$work/screen.png")
+    read -r ax ay < <(picture find "$work/screen.png")
 }
 # The screen shows exactly the stamped picture.
 stamped() {
     park
     import -window root "$work/screen.png"
-    "$python" "$work/check.py" "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
+    picture check "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
 }
 
 own_home
@@ -124,7 +80,7 @@ xdotool type -- "$file"
 xdotool key Return
 retry hidden "Save As" || fail "Enter left the save dialog open"
 retry test -s "$file" || fail "no file saved; the folder holds: $(ls -A "$out")"
-"$python" "$work/check.py" "$file" || fail "the saved file is not the stamped picture"
+picture check "$file" || fail "the saved file is not the stamped picture"
 retry stamped || fail "after saving: $(tail -1 "$work/check.out")"
 
 # 4. "&Soubor", on the menu bar just above the tool bar, then K for
