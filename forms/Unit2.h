@@ -9,12 +9,6 @@ public:
     void Button1Click();
 
     explicit TForm2(QWidget* parent = nullptr);
-
-protected:
-    bool event(QEvent* e) override;
-
-private:
-    void MakeWidgets();
 };
 
 extern TForm2* Form2;
