@@ -8,8 +8,9 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    ui::RequireDisplay(argc, argv);
+    ui::DisplayCheck display(argc > 0 ? argv[0] : nullptr);
     ui::Application Application(argc, argv);
+    display.Opened();
     // The main window lives as long as the application runs; the shape
     // dialog from its first opening (TForm1::Image1MouseDown) and goes first.
     const std::unique_ptr<TForm1> MainForm(Form1 = new TForm1);
