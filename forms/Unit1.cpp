@@ -4,6 +4,8 @@
 #include "rtl/sysutils.h"
 #include "ui/application.h"
 #include "ui/contextmenu.h"
+#include "ui/modalform.h"
+#include "ui/onscreen.h"
 #include "ui/pixelart.h"
 
 #include <QCloseEvent>

@@ -1,5 +1,8 @@
 #include "forms/Unit2.h"
 
+#include "ui/fixedlist.h"
+#include "ui/pixelfont.h"
+
 using namespace ui;
 
 TForm2* Form2 = nullptr;
@@ -14,7 +17,7 @@ TForm2::TForm2(QWidget* parent) : ModalForm(parent), Ui::Form2() {
     SetPixelFont(Label2, 16);
     Label1->adjustSize();
     Label2->adjustSize();
-    KeepListFixed(ComboBox1, QStringLiteral("Objekty"));
+    FixListEntries(ComboBox1, QStringLiteral("Objekty"));
     SetModalResult(Button1, mrOk, &TForm2::Button1Click);
     SetModalResult(Button2, mrCancel);
 }

@@ -2,7 +2,7 @@
 
 #include "gdi/bmp.h"
 #include "rtl/files.h"
-#include "ui/dialogs.h"
+#include "ui/onscreen.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

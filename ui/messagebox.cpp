@@ -134,7 +134,7 @@ MessageBox::MessageBox(const QString& caption, const std::string& text, MessageI
     grid->addWidget(buttons, 1, 0, 1, column + 1);
 
     // On the screen of the window it runs over.
-    QWidget* over = modal_.Parent();
+    QWidget* over = owner_.Window();
     QScreen* screen = over ? over->screen() : QGuiApplication::screenAt(QCursor::pos());
     FitToText(screen ? screen : QGuiApplication::primaryScreen());
 }
@@ -147,7 +147,7 @@ void MessageBox::FitToText(QScreen* screen) {
     winId();
     const QMargins own = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     QSize frame(own.left() + own.right(), own.top() + own.bottom());
-    if (QWidget* over = modal_.Parent())
+    if (QWidget* over = owner_.Window())
         frame = frame.expandedTo(over->frameGeometry().size() - over->size());
     const QSize room = area.size() - frame;
 
@@ -203,7 +203,7 @@ void MessageBox::showEvent(QShowEvent* e) {
     QAccessible::updateAccessibility(&alert);
     // Only now, before it is mapped: given a window to belong to earlier, Qt
     // would place the box over that window instead.
-    modal_.Attach(this);
+    owner_.Attach(this);
 }
 
 void ShowMessageBox(const QString& caption, const std::string& text, MessageIcon icon,

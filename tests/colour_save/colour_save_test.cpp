@@ -442,7 +442,7 @@ private slots:
 
     // The save dialog adjusts three parts of Qt's own file dialog, which Qt
     // offers no public way to reach and which the program finds by the names
-    // Qt gives them (AdjustQtSaveDialog in ui/dialogs.cpp). A Qt release
+    // Qt gives them (AdjustQtSaveDialog in ui/qtsavedialog.cpp). A Qt release
     // that renames them fails here, by name, instead of quietly showing Qt's
     // own type list.
     void saveDialogHasThePartsTheProgramAdjusts() {
@@ -458,7 +458,7 @@ private slots:
             d.reject();
         });
         QVERIFY2(missing.isEmpty(), qPrintable("Qt's file dialog has moved " + missing.join(", ") +
-                                               ": update AdjustQtSaveDialog in ui/dialogs.cpp"));
+                                               ": update AdjustQtSaveDialog in ui/qtsavedialog.cpp"));
     }
 
     void saveDialogOffersItsSettings() {

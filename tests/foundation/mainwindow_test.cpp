@@ -210,7 +210,7 @@ private slots:
         QVERIFY(!Form2->isVisible());
         QCOMPARE(Form2->pos(), QPoint(277, 129));
         QCOMPARE(Form2->windowTitle(), QString("Form2"));
-        QCOMPARE(ui::ModalRun::MainWindow(), static_cast<QWidget*>(Form1));
+        QCOMPARE(ui::ModalOwner::MainWindow(), static_cast<QWidget*>(Form1));
     }
 
     // The glyphs and the icon built into the program are their files in
@@ -678,7 +678,7 @@ void MainWindowTest::exceptionInCreationIsReportedAndStartUpGoesOn() {
     QVERIFY(failing);
     QVERIFY(failing->Image1->Picture());
     QCOMPARE(failing->Image1->Picture()->width(), 7);
-    QCOMPARE(ui::ModalRun::MainWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(ui::ModalOwner::MainWindow(), static_cast<QWidget*>(Form1));
     // (That the program then starts and ends with code 0: ending_test.cpp.)
 }
 
