@@ -13,16 +13,41 @@ namespace ui {
 
 namespace {
 
+// The frame a desktop will put round the window: as Qt knows it already, or
+// as round the window it runs over, framed by the same desktop.
+QSize FrameOf(QWidget* window) {
+    window->winId();
+    const QMargins own =
+        window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    QSize frame(own.left() + own.right(), own.top() + own.bottom());
+    if (const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        frame = frame.expandedTo(over->frameGeometry().size() - over->size());
+    return frame;
+}
+
 class FitOnScreen : public QObject {
 public:
-    explicit FitOnScreen(QWidget* window) : QObject(window), window_(window) {}
+    // `qtPlaces`: Qt places the window as it shows it (a dialog of Qt's,
+    // centred over its parent), and the program only keeps it on the screen.
+    FitOnScreen(QWidget* window, bool qtPlaces)
+        : QObject(window), window_(window), qtPlaces_(qtPlaces) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         const QEvent::Type type = e->type();
         if (type == QEvent::Show && !e->spontaneous()) {
             place_ = window_->pos();
-            QTimer::singleShot(0, this, [this] { Fit(); });
+            settled_ = false;
+            if (qtPlaces_) {
+                // No larger than the free area before it is mapped, so that
+                // Qt centres it at that size and it never shows larger.
+                const QSize room = FreeArea(window_, window_->geometry().center()).size();
+                window_->resize(window_->size().boundedTo(room - FrameOf(window_)));
+            }
+            QTimer::singleShot(0, this, [this] {
+                settled_ = true;
+                Fit();
+            });
         }
         // The desktop frames a window after it is shown, and Qt learns the
         // frame by the time the window has moved or become active: the
@@ -30,7 +55,7 @@ protected:
         // fitted at. While it is being framed, Qt may tell a place the
         // window never had, and a frame narrower than the window.
         if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) &&
-            window_->isVisible() && Framed()) {
+            window_->isVisible() && Framed() && settled_) {
             if (Frame() != fittedFrame_)
                 QTimer::singleShot(0, this, [this] { Fit(); });
             else if (type == QEvent::Move) // where the user left it
@@ -45,6 +70,8 @@ private:
         if (!window_->isVisible() || !Framed() ||
             (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        if (qtPlaces_) // where Qt and the desktop put it
+            place_ = window_->pos();
         const QSize frame = fittedFrame_ = Frame();
         const QRect room = FreeArea(window_, place_);
         const QSize fitting = window_->size().boundedTo(room.size() - frame);
@@ -70,14 +97,20 @@ private:
     QSize Frame() const { return window_->frameGeometry().size() - window_->size(); }
 
     QWidget* window_;
-    QPoint place_; // the frame's top-left corner
+    bool qtPlaces_;
+    bool settled_ = false; // fitted once since it was shown
+    QPoint place_;         // the frame's top-left corner
     QSize fittedFrame_;
 };
 
 } // namespace
 
 void KeepOnScreen(QWidget* window) {
-    window->installEventFilter(new FitOnScreen(window));
+    window->installEventFilter(new FitOnScreen(window, false));
+}
+
+void KeepQtDialogOnScreen(QWidget* dialog) {
+    dialog->installEventFilter(new FitOnScreen(dialog, true));
 }
 
 QRect FreeArea(const QWidget* window, const QPoint& at) {

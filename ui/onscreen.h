@@ -16,6 +16,12 @@ namespace ui {
 // known.
 void KeepOnScreen(QWidget* window);
 
+// The same for a dialog of Qt's, which Qt places as it shows it, centred
+// over its parent, at the size its contents ask: it opens no larger than
+// the free area, its frame counted as that of the window it runs over, and
+// is then kept on the screen from the place Qt gave it.
+void KeepQtDialogOnScreen(QWidget* dialog);
+
 // Where the window, its frame included, may lie: the free area of the screen
 // at `at`. At a fractional scale Qt rounds a window's place, size and frame
 // each to whole units: there a unit is left at the top and left edges, and

@@ -2,6 +2,7 @@
 
 #include "ui/modal.h"
 #include "ui/nosettings.h"
+#include "ui/onscreen.h"
 #include "ui/qtsavedialog.h"
 
 #include <QComboBox>
@@ -56,6 +57,8 @@ bool SavePictureDialog::Execute() {
         dialog.setDirectory(pictures);
     }
 
+    // Before the adjustments: made no larger than the screen after they widen it.
+    KeepQtDialogOnScreen(&dialog);
     const QComboBox* types = AdjustQtSaveDialog(dialog, shown);
 
     if (dialog.exec() != QDialog::Accepted)
