@@ -5,16 +5,25 @@
 
 #include <QLabel>
 
+#include <memory>
+
 namespace ui {
 
-// A small picture of the file last asked for, read on another thread;
-// empty for a file that is no picture.
+// A small picture of the file last asked for, read on the program's one
+// preview thread; empty for a file that is no picture, or one that would
+// take too much memory to read.
 class PicturePreview : public QLabel {
 public:
     explicit PicturePreview(QWidget* parent = nullptr);
+    ~PicturePreview() override;
     void Show(const QString& path);
+    // A picture read for the reading `reading`, shown if it is the last asked.
+    void Shown(const QImage& image, int reading);
+
+    struct Inbox; // where the thread hands a picture read back, while the preview lives
 
 private:
+    std::shared_ptr<Inbox> inbox_;
     int asked_ = 0; // the readings asked for so far
 };
 
