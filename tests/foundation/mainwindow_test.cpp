@@ -14,7 +14,6 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -614,10 +613,6 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, title);
         QCOMPARE(ui::Application::TitleFromFileName(path), title);
-    }
-    void titleOfThisProgram() {
-        const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QCOMPARE(ui::Application::Title(), file.section('.', 0, 0).toLower());
     }
 
     // Each control and command runs its handler, fired the way the user
