@@ -203,7 +203,10 @@ private slots:
         delete Form2;
         Form2 = new TForm2;
         QVERIFY(!Form2->isVisible());
-        const QStringList made = Shown(*Form2);
+        QStringList made = Shown(*Form2);
+        // Qt 6.11 names the dialog to screen readers once it is shown; 6.4
+        // and 6.8 as it is made. firstOpening reads the name.
+        made.removeAt(2);
         QStringList shown;
         QString focus;
         const Seen seen = Open([&] {
@@ -213,6 +216,7 @@ private slots:
         });
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QCOMPARE(result, ui::mrCancel);
+        shown.removeAt(2);
         QCOMPARE(shown, made);
         QCOMPARE(focus, QString("ComboBox1"));
         QCOMPARE(made.first(), QString("Form2"));
