@@ -78,11 +78,16 @@ struct Opening {
     }
 };
 
+// Kept to the end: another of Qt's threads may still be telling something.
 Opening* opening = nullptr;
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     Opening& o = *opening;
     const std::lock_guard<std::mutex> hold(o.lock);
+    if (o.opened) {
+        o.qtHandler(type, context, text);
+        return;
+    }
     // Qt 6.4 to 6.11 say so of each platform whose plug-in they loaded but
     // which could not start: for xcb and Wayland, a display not opened.
     static const QRegularExpression notStarted(QStringLiteral(
@@ -146,18 +151,16 @@ DisplayCheck::DisplayCheck(const char* program) {
 }
 
 void DisplayCheck::Opened() {
-    if (!opening)
+    if (!opening->watchdog.joinable())
         return;
     {
         const std::lock_guard<std::mutex> hold(opening->lock);
         opening->opened = true;
+        opening->Release();
     }
     opening->openedChanged.notify_all();
     opening->watchdog.join();
     qInstallMessageHandler(opening->qtHandler);
-    opening->Release();
-    delete opening;
-    opening = nullptr;
 }
 
 } // namespace ui
