@@ -1,4 +1,4 @@
-// The program's entry: the application, its two windows, the message loop.
+// The program's entry: the application, its main window, the message loop.
 
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
@@ -9,12 +9,15 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
-    ui::RequireDisplay(argc, argv);
+    ui::DisplayCheck display(argc > 0 ? argv[0] : nullptr);
     ui::Application Application(argc, argv);
+    display.Opened();
     ui::EndOnSignals();
-    // The windows live as long as the application runs, the main one first.
+    // The main window lives as long as the application runs; the shape
+    // dialog from its first opening (TForm1::Image1MouseDown) and goes first.
     const std::unique_ptr<TForm1> MainForm(Form1 = new TForm1);
-    const std::unique_ptr<TForm2> ShapeForm(Form2 = new TForm2);
     Form1->show();
-    return Application.exec();
+    const int code = Application.exec();
+    delete Form2;
+    return code;
 }

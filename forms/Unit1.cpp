@@ -5,6 +5,8 @@
 #include "rtl/sysutils.h"
 #include "ui/application.h"
 #include "ui/contextmenu.h"
+#include "ui/modalform.h"
+#include "ui/onscreen.h"
 #include "ui/pixelart.h"
 #include "ui/saving.h"
 
@@ -121,6 +123,10 @@ void TForm1::Image1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers /*Shi
     if (Button != Qt::LeftButton)
         return;
 
+    // The shape dialog is made as it first opens: its widgets would cost the
+    // first paint 6 % more CPU time and 1.3 MiB (bench_startup).
+    if (!Form2)
+        Form2 = new TForm2;
     if (Form2->exec() != mrOk)
         return;
     // A text that is no number ends the stamp here with its message; DY is

@@ -2,7 +2,8 @@
 // The main window: the drawing area between the tool bar and the status bar,
 // the menus and the commands.
 
-#include "ui/dialogs.h"
+#include "ui/colordialog.h"
+#include "ui/savepicturedialog.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>

@@ -1,29 +1,15 @@
 #include "forms/Unit2.h"
 
+#include "ui/fixedlist.h"
+#include "ui/pixelfont.h"
+
 using namespace ui;
 
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(QWidget* parent) : ModalForm(parent), Ui::Form2() {
-    move(277, 129);
-    // Its size comes from the .ui file as its widgets are made, within the
-    // first showing: marked as given, Qt does not then shrink it to them.
-    setAttribute(Qt::WA_Resized);
-}
-
-// The widgets are made when the dialog is first polished, as it is about to
-// show (or ensurePolished() is asked for), not at the loop's first turn where
-// Qt polishes a new window: the hidden dialog costs the program's start nothing.
-bool TForm2::event(QEvent* e) {
-    if (e->type() == QEvent::PolishRequest)
-        return true;
-    if (e->type() == QEvent::Polish && !Button1)
-        MakeWidgets();
-    return ModalForm::event(e);
-}
-
-void TForm2::MakeWidgets() {
     setupUi(this);
+    move(277, 129);
     // What the layout cannot hold: fonts in pixels, a list's text that is
     // none of its entries, and the buttons' modal results.
     SetPixelFont(this, 11);
@@ -31,7 +17,7 @@ void TForm2::MakeWidgets() {
     SetPixelFont(Label2, 16);
     Label1->adjustSize();
     Label2->adjustSize();
-    KeepListFixed(ComboBox1, QStringLiteral("Objekty"));
+    FixListEntries(ComboBox1, QStringLiteral("Objekty"));
     SetModalResult(Button1, mrOk, &TForm2::Button1Click);
     SetModalResult(Button2, mrCancel);
 }

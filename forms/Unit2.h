@@ -1,7 +1,7 @@
 #pragma once
 // The shape dialog: the shape kind and the two extents of a stamp.
 
-#include "ui/dialogs.h"
+#include "ui/modalform.h"
 #include "ui_Unit2.h"
 
 class TForm2 : public ui::ModalForm, public Ui::Form2 {
@@ -9,12 +9,6 @@ public:
     void Button1Click();
 
     explicit TForm2(QWidget* parent = nullptr);
-
-protected:
-    bool event(QEvent* e) override;
-
-private:
-    void MakeWidgets();
 };
 
 extern TForm2* Form2;

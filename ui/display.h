@@ -1,16 +1,22 @@
 #pragma once
-// The display check before Qt starts: Qt aborts with a page of warnings where
-// there is no display, the program says why in one line.
+// Start-up without a display: Qt ends it with a page of advice on plug-ins
+// and an abort, or waits for ever on a display that never answers; the
+// program says in one line which display it could not open, and ends with 1.
 
 namespace ui {
 
-// Where every platform Qt will try needs a display that cannot be opened,
-// writes one line saying so to stderr and ends the process with 1.
-void RequireDisplay(int argc, char** argv);
+// Made just before the application, Opened() once it is made. Meanwhile
+// Qt's messages are held back: shown as Qt would once it has opened a
+// display, replaced by the one line when it could open none of those it
+// tried, or when none has answered within a few seconds.
+class DisplayCheck {
+public:
+    explicit DisplayCheck(const char* program);
+    ~DisplayCheck() { Opened(); }
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
 
-// Whether a Wayland compositor takes connections at the socket the session
-// names: WAYLAND_DISPLAY (by default "wayland-0"), a path of its own when
-// absolute, else a name in XDG_RUNTIME_DIR.
-bool WaylandDisplayAnswers();
+    void Opened();
+};
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #include "ui/drawingarea.h"
 
 #include "ui/canvasface.h"
-#include "ui/dialogs.h"
+#include "ui/onscreen.h"
 #include "ui/pixelart.h"
 
 #include <QAccessible>

@@ -134,7 +134,7 @@ MessageBox::MessageBox(const QString& caption, const std::string& text, MessageI
     grid->addWidget(buttons, 1, 0, 1, column + 1);
 
     // On the screen of the window it runs over.
-    QWidget* over = modal_.Parent();
+    QWidget* over = owner_.Window();
     QScreen* screen = over ? over->screen() : QGuiApplication::screenAt(QCursor::pos());
     FitToText(screen ? screen : QGuiApplication::primaryScreen());
 }
@@ -145,10 +145,15 @@ void MessageBox::FitToText(QScreen* screen) {
     // around the window the box runs over (a window manager frames the box
     // only once it is shown).
     winId();
-    const QMargins own = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QSize frame(own.left() + own.right(), own.top() + own.bottom());
-    if (QWidget* over = modal_.Parent())
-        frame = frame.expandedTo(over->frameGeometry().size() - over->size());
+    QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Qt places a window by its frame where it knows the frame, else by its
+    // client: then the client goes inside the frame the box will get.
+    QPoint client;
+    if (const QWidget* over = owner_.Window(); over && over->windowHandle() && margins.isNull()) {
+        margins = over->windowHandle()->frameMargins();
+        client = QPoint(margins.left(), margins.top());
+    }
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize room = area.size() - frame;
 
     const QFont font = text_->font();
@@ -177,12 +182,13 @@ void MessageBox::FitToText(QScreen* screen) {
         text_->setFixedSize(width, height);
     }
     const QSize size = sizeHint();
-    // Laid out at this size; the user may enlarge it, and the text rewraps.
-    text_->setMinimumSize(0, 0);
+    // Laid out at this size, its least; the user may enlarge it, and the
+    // text rewraps. (Without a minimum of its own the view would take its
+    // default one, taller than a line or two.)
     text_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(size);
     const QRect outer(QPoint(), size + frame);
-    move(area.center() - outer.center()); // the frame's corner
+    move(area.center() - outer.center() + client); // centred with its frame
 }
 
 // Wide enough for the window manager to show the caption whole, beside
@@ -203,7 +209,7 @@ void MessageBox::showEvent(QShowEvent* e) {
     QAccessible::updateAccessibility(&alert);
     // Only now, before it is mapped: given a window to belong to earlier, Qt
     // would place the box over that window instead.
-    modal_.Attach(this);
+    owner_.Attach(this);
 }
 
 void ShowMessageBox(const QString& caption, const std::string& text, MessageIcon icon,

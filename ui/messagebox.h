@@ -38,7 +38,7 @@ private:
     void FitToText(QScreen* screen);
     int CaptionWidth() const;
 
-    ModalRun modal_;
+    ModalOwner owner_;
     QPlainTextEdit* text_ = nullptr;
 };
 

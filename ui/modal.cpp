@@ -6,26 +6,26 @@
 
 namespace ui {
 
-QWidget* ModalRun::MainWindow() {
+QWidget* ModalOwner::MainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w))
             return w;
     return nullptr;
 }
 
-ModalRun::ModalRun() : before_(QApplication::activeWindow()) {
+ModalOwner::ModalOwner() : before_(QApplication::activeWindow()) {
     // None active, or a hidden one still counted as active (a dialog that
     // just closed): the fallback.
     if (!before_ || !before_->isVisible())
         before_ = MainWindow();
 }
 
-ModalRun::~ModalRun() {
+ModalOwner::~ModalOwner() {
     if (before_ && before_->isVisible())
         before_->activateWindow();
 }
 
-void ModalRun::Attach(QWidget* modal) const {
+void ModalOwner::Attach(QWidget* modal) const {
     QWidget* over = before_ ? before_->window() : nullptr;
     if (over == modal)
         over = nullptr;

@@ -10,16 +10,16 @@ namespace ui {
 // Modal windows run over the window the user was working in, which gets the
 // keyboard back when they close: without a window manager nobody else gives
 // it back, and the next dialog would open inactive.
-class ModalRun {
+class ModalOwner {
 public:
     // The main window stands in when no window is active.
-    ModalRun();
-    ~ModalRun();
-    ModalRun(const ModalRun&) = delete;
-    ModalRun& operator=(const ModalRun&) = delete;
+    ModalOwner();
+    ~ModalOwner();
+    ModalOwner(const ModalOwner&) = delete;
+    ModalOwner& operator=(const ModalOwner&) = delete;
 
     // The window the modal one runs over; null when there is none.
-    QWidget* Parent() const { return before_; }
+    QWidget* Window() const { return before_; }
     // Makes the top-level window `modal` belong to that window: the desktop
     // keeps it above that window and gives the two one task-bar entry.
     // Called at each showing, before the window is mapped.

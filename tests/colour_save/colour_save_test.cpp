@@ -17,12 +17,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -348,6 +348,24 @@ private:
 
 const char* const kChildRun = "--answer-both-dialogs";
 
+// The sizes of the pictures a label shows, each noted as it is painted.
+class Painted : public QObject {
+public:
+    explicit Painted(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !label_->pixmap().isNull() &&
+            (sizes.isEmpty() || sizes.back() != label_->pixmap().size()))
+            sizes << label_->pixmap().size();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
 } // namespace
 
 class ColourSaveTest : public QObject {
@@ -442,7 +460,7 @@ private slots:
 
     // The save dialog adjusts three parts of Qt's own file dialog, which Qt
     // offers no public way to reach and which the program finds by the names
-    // Qt gives them (AdjustQtSaveDialog in ui/dialogs.cpp). A Qt release
+    // Qt gives them (AdjustQtSaveDialog in ui/qtsavedialog.cpp). A Qt release
     // that renames them fails here, by name, instead of quietly showing Qt's
     // own type list.
     void saveDialogHasThePartsTheProgramAdjusts() {
@@ -457,8 +475,9 @@ private slots:
                 missing << "the file list (QTreeView treeView)";
             d.reject();
         });
-        QVERIFY2(missing.isEmpty(), qPrintable("Qt's file dialog has moved " + missing.join(", ") +
-                                               ": update AdjustQtSaveDialog in ui/dialogs.cpp"));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable("Qt's file dialog has moved " + missing.join(", ") +
+                            ": update AdjustQtSaveDialog in ui/qtsavedialog.cpp"));
     }
 
     void saveDialogOffersItsSettings() {
@@ -598,6 +617,18 @@ private slots:
         QImage big(6000, 4000, QImage::Format_RGB32);
         big.fill(Qt::darkGreen);
         QVERIFY(big.save(In("big.bmp"), "BMP"));
+        // Progressive JPEGs, whose decoder holds all their coefficients:
+        // one of 3000 x 2000 pixels is shown, one of 8000 x 8000 (192 MB
+        // held) is not.
+        const auto progressive = [](const QString& path, int w, int h) {
+            QImage picture(w, h, QImage::Format_RGB32);
+            picture.fill(Qt::darkBlue);
+            QImageWriter writer(path, "jpeg");
+            writer.setProgressiveScanWrite(true);
+            return writer.write(picture);
+        };
+        QVERIFY(progressive(In("photo.bmp"), 3000, 2000));
+        QVERIFY(progressive(In("huge.bmp"), 8000, 8000));
         QFile text(In("notes.bmp"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("no picture");
@@ -611,8 +642,8 @@ private slots:
             const struct {
                 QString typed; // null: as offered
                 bool picture;
-            } cases[] = {
-                {{}, true}, {"missing.bmp", false}, {"copy.ico", true}, {"notes.bmp", false}};
+            } cases[] = {{{}, true},           {"missing.bmp", false}, {"copy.ico", true},
+                         {"notes.bmp", false}, {"photo.bmp", true},    {"huge.bmp", false}};
             for (const auto& c : cases) {
                 if (!c.typed.isNull()) {
                     QTest::mouseClick(field, Qt::LeftButton);
@@ -623,26 +654,35 @@ private slots:
                 if (c.picture) {
                     const QSize s = preview->pixmap().size();
                     QVERIFY(s.width() <= preview->width() && s.height() <= preview->height());
-                    QCOMPARE(s.width() * kHeight / kWidth, s.height());
+                    const int h = c.typed == "photo.bmp" ? 2000 : kHeight;
+                    const int w = c.typed == "photo.bmp" ? 3000 : kWidth;
+                    QCOMPARE(s.width() * h / w, s.height());
                 }
                 ++checked;
             }
-            // A large picture, read slowly, then a name of no file: the later
-            // name's empty preview stands, whichever reading ends last.
-            for (const QString& typed :
-                 {QStringLiteral("big.bmp"), QStringLiteral("missing.bmp")}) {
+            // A large picture, read slowly, then names read one at a time
+            // after it: only the last one's preview shows, whichever reading
+            // ends when. Each picture shown is noted as it is painted.
+            Painted painted(preview);
+            for (const QString& typed : {QStringLiteral("big.bmp"), QStringLiteral("missing.bmp"),
+                                         QStringLiteral("photo.bmp"), QStringLiteral("copy.ico")}) {
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
                 Type(field, typed);
             }
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
-            QVERIFY(preview->pixmap().isNull());
+            const auto copyShown = [preview] {
+                const QSize s = preview->pixmap().size();
+                return !s.isEmpty() && s.width() * kHeight / kWidth == s.height();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(copyShown(), 10000);
+            support::Flush();
+            QCOMPARE(painted.sizes.size(), 1);
             QTest::keyClick(field, Qt::Key_Escape);
         });
         QCOMPARE(a.dialogs, 1);
-        QCOMPARE(checked, 4);
+        QCOMPARE(checked, 6);
         QVERIFY(QFile::remove(In("copy.ico")) && QFile::remove(In("notes.bmp")) &&
-                QFile::remove(In("big.bmp")));
+                QFile::remove(In("big.bmp")) && QFile::remove(In("photo.bmp")) &&
+                QFile::remove(In("huge.bmp")));
     }
 
     void failuresAreReportedAndLoseNothing() {

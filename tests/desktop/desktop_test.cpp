@@ -13,7 +13,6 @@
 #include "ui/messagebox.h"
 
 #include <QColorDialog>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -21,7 +20,6 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLayout>
-#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -343,28 +341,6 @@ private slots:
                    [](QWidget& up) { static_cast<QDialog&>(up).reject(); });
         qputenv("HOME", oldHome);
         qputenv("XDG_CONFIG_HOME", oldConfig);
-    }
-
-    // The save dialog adjusts three parts of Qt's own file dialog, which Qt
-    // offers no public way to reach and which the program finds by the names
-    // Qt gives them (AdjustQtSaveDialog in ui/dialogs.cpp). A Qt release
-    // that renames them fails here, by name, instead of quietly showing Qt's
-    // own type list.
-    void saveDialogHasThePartsTheProgramAdjusts() {
-        QStringList missing{"no save dialog"};
-        WhileModal([] { Form1->ToolButton2->click(); },
-                   [&](QWidget& up) {
-                       missing.clear();
-                       if (!up.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-                           missing << "the type list (QComboBox fileTypeCombo)";
-                       if (!up.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                           missing << "the name field (QLineEdit fileNameEdit)";
-                       if (!up.findChild<QTreeView*>(QStringLiteral("treeView")))
-                           missing << "the file list (QTreeView treeView)";
-                   },
-                   [](QWidget& up) { static_cast<QDialog&>(up).reject(); });
-        QVERIFY2(missing.isEmpty(), qPrintable("Qt's file dialog has moved " + missing.join(", ") +
-                                               ": update AdjustQtSaveDialog in ui/dialogs.cpp"));
     }
 
     // Screen readers name the tool buttons; no tip comes up for them.

@@ -1,210 +1,181 @@
-// Where the start-up looks for a Wayland compositor: the socket the session
-// names, found as the compositor's clients find it, and never waited on.
+// The real program started where it cannot open a window: no display named,
+// a display that is not there, one that takes the connection and never
+// answers. Each time it says so in one line naming the display, and ends
+// with 1; where the trouble is not the display, Qt's own report stands.
 
-#include "ui/display.h"
+#include "tests/support/windows.h"
 
-#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 
-#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
-// A folder of its own for the test's sockets, removed with everything in it.
-class Folder {
+// A socket that takes connections and never answers them, at `path`, or in
+// the abstract namespace when `path` starts with '@' (where libxcb looks
+// for an X display first, and anyone may make one).
+class Silent {
 public:
-    Folder() {
-        char name[] = "/tmp/razitko-wl-XXXXXX";
-        EXPECT_NE(mkdtemp(name), nullptr) << std::strerror(errno);
-        path_ = name;
-    }
-    ~Folder() {
-        for (const std::string& f : made_)
-            unlink(f.c_str());
-        rmdir((path_ + "/sub").c_str());
-        rmdir(path_.c_str());
-    }
-    const std::string& Path() const { return path_; }
-    std::string Made(const std::string& name) {
-        made_.push_back(path_ + "/" + name);
-        return made_.back();
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> made_;
-};
-
-sockaddr_un AddressOf(const std::string& path) {
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-    return a;
-}
-
-// A socket taking connections at `path` (backlog as given), closed with it.
-class Listener {
-public:
-    Listener(const std::string& path, int backlog = 8) {
+    explicit Silent(const QByteArray& path) {
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_un a = AddressOf(path);
-        EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0)
-            << path << ": " << std::strerror(errno);
-        EXPECT_EQ(listen(fd_, backlog), 0) << std::strerror(errno);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        if (path.startsWith('@'))
+            a.sun_path[0] = '\0';
+        const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+        ok_ = bind(fd_, reinterpret_cast<const sockaddr*>(&a), size) == 0 && listen(fd_, 8) == 0;
     }
-    ~Listener() { close(fd_); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
+    ~Silent() { close(fd_); }
+    Silent(const Silent&) = delete;
+    Silent& operator=(const Silent&) = delete;
+    bool Listens() const { return ok_; }
 
 private:
     int fd_ = -1;
+    bool ok_ = false;
 };
 
-void SetOrUnset(const char* variable, const std::string* value) {
-    if (value)
-        setenv(variable, value->c_str(), 1);
-    else
-        unsetenv(variable);
+// An X display number no server has taken, listened on and never answered.
+std::unique_ptr<Silent> SilentXDisplay(int& number) {
+    for (number = 4000; number < 4100; ++number) {
+        auto x = std::make_unique<Silent>("@/tmp/.X11-unix/X" + QByteArray::number(number));
+        if (x->Listens() && access(qPrintable("/tmp/.X11-unix/X" + QString::number(number)), F_OK))
+            return x;
+    }
+    return nullptr;
 }
 
-// The session's variables as a case sets them; the old ones come back after.
-class Session {
-public:
-    Session(const std::string* display, const std::string* folder) {
-        for (const char* v : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-            const char* old = std::getenv(v);
-            saved_.push_back(old ? std::make_unique<std::string>(old) : nullptr);
-        }
-        SetOrUnset("WAYLAND_DISPLAY", display);
-        SetOrUnset("XDG_RUNTIME_DIR", folder);
-    }
-    ~Session() {
-        SetOrUnset("WAYLAND_DISPLAY", saved_[0].get());
-        SetOrUnset("XDG_RUNTIME_DIR", saved_[1].get());
-    }
-
-private:
-    std::vector<std::unique_ptr<std::string>> saved_;
+struct Outcome {
+    bool finished;
+    QProcess::ExitStatus status;
+    int code;
+    QString err;
 };
 
-enum class Dir { Unset, Session, Other };
-enum class Name { Unset, Relative, Absolute };
-
-struct Case {
-    const char* what;
-    Name display;      // WAYLAND_DISPLAY: unset, "w-7", or the socket's whole path
-    Dir runtime;       // XDG_RUNTIME_DIR: unset, the socket's folder, another folder
-    const char* where; // the listening socket, in the session folder (nullptr: none)
-    bool answers;
-};
-
-const Case kCases[] = {
-    {"by default wayland-0 in the session folder", Name::Unset, Dir::Session, "wayland-0", true},
-    {"the named socket in the session folder", Name::Relative, Dir::Session, "w-7", true},
-    {"the named socket, not the default", Name::Relative, Dir::Session, "wayland-0", false},
-    {"the default, not another socket", Name::Unset, Dir::Session, "w-7", false},
-    {"nothing listening", Name::Relative, Dir::Session, nullptr, false},
-    {"a name needs the session folder", Name::Relative, Dir::Unset, "w-7", false},
-    {"the name is looked for in the session folder only", Name::Relative, Dir::Other, "w-7", false},
-    {"an absolute path needs no session folder", Name::Absolute, Dir::Unset, "sub/w-7", true},
-    {"an absolute path is not in the session folder", Name::Absolute, Dir::Other, "sub/w-7", true},
-};
-
-TEST(WaylandSocket, FoundAsTheSessionNamesIt) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.what);
-        Folder session, other;
-        ASSERT_EQ(mkdir((session.Path() + "/sub").c_str(), 0700), 0);
-        std::unique_ptr<Listener> listener;
-        std::string socketPath;
-        if (c.where) {
-            socketPath = session.Made(c.where);
-            listener = std::make_unique<Listener>(socketPath);
-        }
-        const std::string relative = "w-7";
-        const std::string absolute = session.Path() + "/sub/w-7";
-        const std::string* display = c.display == Name::Unset      ? nullptr
-                                     : c.display == Name::Relative ? &relative
-                                                                   : &absolute;
-        const std::string* runtime = c.runtime == Dir::Unset     ? nullptr
-                                     : c.runtime == Dir::Session ? &session.Path()
-                                                                 : &other.Path();
-        Session env(display, runtime);
-        EXPECT_EQ(ui::WaylandDisplayAnswers(), c.answers);
-    }
-}
-
-// A name is never looked for in the working folder, where a relative path
-// would lead without the session folder.
-TEST(WaylandSocket, NotInTheWorkingFolder) {
-    Folder here;
-    Listener listener(here.Made("w-7"));
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(here.Path().c_str()), 0);
-    const std::string name = "w-7";
-    {
-        Session env(&name, nullptr);
-        EXPECT_FALSE(ui::WaylandDisplayAnswers());
-    }
-    ASSERT_EQ(chdir(old), 0);
-}
-
-TEST(WaylandSocket, WhatIsNoListeningSocketDoesNotAnswer) {
-    Folder session;
-    const std::string name = "w-7";
-    Session env(&name, &session.Path());
-    const std::string path = session.Made(name);
-    { // a compositor that has gone, leaving its socket behind
-        Listener gone(path);
-    }
-    EXPECT_FALSE(ui::WaylandDisplayAnswers());
-    ASSERT_EQ(unlink(path.c_str()), 0);
-
-    const int file = open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    ASSERT_GE(file, 0);
-    close(file);
-    EXPECT_FALSE(ui::WaylandDisplayAnswers()); // a plain file
-
-    // A path longer than a socket address holds: never cut short.
-    const std::string longName(sizeof(sockaddr_un{}.sun_path), 'w');
-    Session tooLong(&longName, &session.Path());
-    EXPECT_FALSE(ui::WaylandDisplayAnswers());
-}
-
-// A compositor whose queue of new connections is full is there: the check
-// says so at once instead of waiting for it.
-TEST(WaylandSocket, ABusyCompositorAnswersWithoutWaiting) {
-    Folder session;
-    const std::string name = "w-7";
-    const std::string path = session.Made(name);
-    Listener busy(path, 0);
-    std::vector<int> queued;
-    const sockaddr_un a = AddressOf(path);
-    for (;;) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        ASSERT_GE(fd, 0);
-        queued.push_back(fd);
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-            ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
-            break;
-        }
-        ASSERT_LT(queued.size(), 1000u);
-    }
-    Session env(&name, &session.Path());
-    EXPECT_TRUE(ui::WaylandDisplayAnswers());
-    for (int fd : queued)
-        close(fd);
+// The program in an environment with no display but those of `variables`
+// (NAME=VALUE), its session folder `session`: no compositor of a desktop
+// session is found there.
+Outcome Start(const QString& session, const QStringList& variables) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(name);
+    env.insert("XDG_RUNTIME_DIR", session);
+    for (const QString& v : variables)
+        env.insert(v.section('=', 0, 0), v.section('=', 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    // A program that aborts leaves no core file behind.
+    p.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    });
+    p.start(RAZITKO_EXE, {});
+    const bool finished = p.waitForFinished(60000);
+    if (!finished)
+        p.kill();
+    return {finished, p.exitStatus(), p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
+
+class DisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noDisplayIsSaidInOneLine_data() {
+        QTest::addColumn<QStringList>("variables"); // NAME=VALUE
+        QTest::addColumn<QString>("line");
+        QTest::newRow("not set")
+            << QStringList{}
+            << "razitko: no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
+               "set).";
+        QTest::newRow("Wayland session, not set")
+            << QStringList{"XDG_SESSION_TYPE=wayland"}
+            << "razitko: no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
+               "set).";
+        QTest::newRow("no X server")
+            << QStringList{"DISPLAY=:4093"}
+            << "razitko: cannot open the window: the X display \":4093\" (DISPLAY) cannot be "
+               "reached.";
+        QTest::newRow("no X server, Qt told")
+            << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4093"}
+            << "razitko: cannot open the window: the X display \":4093\" (DISPLAY) cannot be "
+               "reached.";
+        QTest::newRow("no Wayland compositor")
+            << QStringList{"WAYLAND_DISPLAY=razitko-nobody"}
+            << "razitko: cannot open the window: the Wayland display \"razitko-nobody\" "
+               "(WAYLAND_DISPLAY) cannot be reached; no X display (DISPLAY is not set).";
+        QTest::newRow("neither there")
+            << QStringList{"WAYLAND_DISPLAY=razitko-nobody", "DISPLAY=:4093"}
+            << "razitko: cannot open the window: the Wayland display \"razitko-nobody\" "
+               "(WAYLAND_DISPLAY) cannot be reached; the X display \":4093\" (DISPLAY) cannot be "
+               "reached.";
+        QTest::newRow("silent Wayland compositor")
+            << QStringList{"WAYLAND_DISPLAY=razitko-silent"}
+            << "razitko: cannot open the window: no answer from the Wayland display "
+               "\"razitko-silent\" (WAYLAND_DISPLAY) within 5 seconds.";
+        QTest::newRow("silent X server")
+            << QStringList{"DISPLAY=silent"}
+            << "razitko: cannot open the window: no answer from the X display \"silent\" "
+               "(DISPLAY) within 5 seconds.";
+    }
+    void noDisplayIsSaidInOneLine() {
+        QFETCH(QStringList, variables);
+        QFETCH(QString, line);
+        QTemporaryDir session;
+        QVERIFY(session.isValid());
+        // The silent ones: a socket in the session folder, an X display
+        // number whose socket takes connections.
+        std::unique_ptr<Silent> silent;
+        if (variables.contains("WAYLAND_DISPLAY=razitko-silent")) {
+            silent = std::make_unique<Silent>(session.filePath("razitko-silent").toLocal8Bit());
+            QVERIFY(silent->Listens());
+        }
+        if (variables.contains("DISPLAY=silent")) {
+            int number = 0;
+            silent = SilentXDisplay(number);
+            QVERIFY2(silent, "no free X display number");
+            const QString display = ":" + QString::number(number);
+            variables.replaceInStrings("DISPLAY=silent", "DISPLAY=" + display);
+            line.replace("\"silent\"", "\"" + display + "\"");
+        }
+        QElapsedTimer took;
+        took.start();
+        const Outcome o = Start(session.path(), variables);
+        QVERIFY(o.finished);
+        QCOMPARE(o.status, QProcess::NormalExit);
+        QCOMPARE(o.code, 1);
+        QCOMPARE(o.err, line + "\n");
+        // A display that is not there is told at once, a silent one soon.
+        QVERIFY2(took.elapsed() < (silent ? 20000 : 5000),
+                 qPrintable(QString::number(took.elapsed())));
+    }
+
+    // Which platforms are installed only Qt knows: its own report stands,
+    // naming the one asked for, and the program does not start.
+    void unknownPlatformIsReportedByQt() {
+        QTemporaryDir session;
+        QVERIFY(session.isValid());
+        const Outcome o = Start(session.path(), {"QT_QPA_PLATFORM=razitko-none", "DISPLAY=:4093"});
+        QVERIFY(o.finished);
+        QVERIFY2(o.status != QProcess::NormalExit || o.code != 0, qPrintable(o.err));
+        QVERIFY2(o.err.contains("\"razitko-none\""), qPrintable(o.err));
+        QVERIFY2(!o.err.contains("razitko: "), qPrintable(o.err));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    return support::RunTests<DisplayTest>(argc, argv, false);
+}
+
+#include "display_test.moc"

@@ -178,19 +178,6 @@ Outcome Start(const QString& program, const QStringList& args, const QProcessEnv
     return {finished, p.exitStatus(), p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The environment with no display but those of `variables` (NAME=VALUE),
-// and an empty session folder: no Wayland compositor of a desktop session
-// is found there.
-QProcessEnvironment WithoutDisplays(const QTemporaryDir& session, const QStringList& variables) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-        env.remove(name);
-    env.insert("XDG_RUNTIME_DIR", session.path());
-    for (const QString& v : variables)
-        env.insert(v.section('=', 0, 0), v.section('=', 1));
-    return env;
-}
-
 } // namespace
 
 class EndingTest : public QObject {
@@ -210,56 +197,6 @@ private slots:
         QVERIFY2(o.finished, qPrintable(o.err));
         QCOMPARE(o.status, QProcess::NormalExit);
         QVERIFY2(o.code == 0, qPrintable(QString::number(o.code) + ": " + o.err));
-    }
-
-    void noDisplayIsSaidInOneLine_data() {
-        QTest::addColumn<QStringList>("variables"); // NAME=VALUE
-        QTest::addColumn<QString>("line");
-        QTest::newRow("not set")
-            << QStringList{}
-            << "razitko: no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
-               "set).";
-        QTest::newRow("no X server")
-            << QStringList{"DISPLAY=:4093"}
-            << "razitko: cannot open the window: the X display \":4093\" (DISPLAY) cannot be "
-               "reached.";
-        QTest::newRow("no Wayland compositor")
-            << QStringList{"WAYLAND_DISPLAY=razitko-nobody"}
-            << "razitko: cannot open the window: the Wayland display \"razitko-nobody\" "
-               "(WAYLAND_DISPLAY) cannot be reached; no X display (DISPLAY is not set).";
-        QTest::newRow("no X server, Qt told")
-            << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4093"}
-            << "razitko: cannot open the window: the X display \":4093\" (DISPLAY) cannot be "
-               "reached.";
-        QTest::newRow("Wayland session, no display")
-            << QStringList{"XDG_SESSION_TYPE=wayland"}
-            << "razitko: no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is "
-               "set).";
-    }
-    void noDisplayIsSaidInOneLine() {
-        QFETCH(QStringList, variables);
-        QFETCH(QString, line);
-        QTemporaryDir session;
-        QVERIFY(session.isValid());
-        const Outcome o = Start(RAZITKO_EXE, {}, WithoutDisplays(session, variables));
-        QVERIFY(o.finished);
-        QCOMPARE(o.status, QProcess::NormalExit);
-        QCOMPARE(o.code, 1);
-        QCOMPARE(o.err, line + "\n");
-    }
-
-    // Which platforms are installed only Qt knows: its own report stands,
-    // naming the one asked for, and the program does not start.
-    void unknownPlatformIsReportedByQt() {
-        QTemporaryDir session;
-        QVERIFY(session.isValid());
-        const Outcome o =
-            Start(RAZITKO_EXE, {},
-                  WithoutDisplays(session, {"QT_QPA_PLATFORM=razitko-none", "DISPLAY=:4093"}));
-        QVERIFY(o.finished);
-        QVERIFY2(o.status != QProcess::NormalExit || o.code != 0, qPrintable(o.err));
-        QVERIFY2(o.err.contains("\"razitko-none\""), qPrintable(o.err));
-        QVERIFY2(!o.err.contains("razitko: "), qPrintable(o.err));
     }
 };
 

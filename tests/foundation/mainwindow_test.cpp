@@ -16,7 +16,6 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -217,7 +216,7 @@ private slots:
         QVERIFY(!Form2->isVisible());
         QCOMPARE(Form2->pos(), QPoint(277, 129));
         QCOMPARE(Form2->windowTitle(), QString("Form2"));
-        QCOMPARE(ui::ModalRun::MainWindow(), static_cast<QWidget*>(Form1));
+        QCOMPARE(ui::ModalOwner::MainWindow(), static_cast<QWidget*>(Form1));
     }
 
     // The glyphs and the icon built into the program are their files in
@@ -622,10 +621,6 @@ private slots:
         QFETCH(QString, title);
         QCOMPARE(ui::Application::TitleFromFileName(path), title);
     }
-    void titleOfThisProgram() {
-        const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QCOMPARE(ui::Application::Title(), file.section('.', 0, 0).toLower());
-    }
 
     // Each control and command runs its handler, fired the way the user
     // fires it. (N71's "&Konec" ends the application:
@@ -685,7 +680,7 @@ void MainWindowTest::exceptionInCreationIsReportedAndStartUpGoesOn() {
     QVERIFY(failing);
     QVERIFY(failing->Image1->Picture());
     QCOMPARE(failing->Image1->Picture()->width(), 7);
-    QCOMPARE(ui::ModalRun::MainWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(ui::ModalOwner::MainWindow(), static_cast<QWidget*>(Form1));
     // (That the program then starts and ends with code 0: ending_test.cpp.)
 }
 

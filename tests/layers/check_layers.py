@@ -11,8 +11,11 @@ with a layer number is checked: every C++ file under its folder may include
   `folder/file.h` (that file), `header.h` (a library's header), Qt, the
   standard library, POSIX.
 A folder the row names must stand on a lower layer, and the project's files
-must never include each other in a circle. Prints one line per fault, with
-file and line, and exits with 1 when there is any.
+must never include each other in a circle. The program's reach into Qt's own
+dialogs, finding a part by the object name Qt gives it, stands in one file,
+QT_PRIVATE_NAMES_ONLY_IN: no other file of the layers looks a child up by
+name or names one of those parts. Prints one line per fault, with file and
+line, and exits with 1 when there is any.
 """
 import os
 import re
@@ -22,6 +25,14 @@ SOURCE = (".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".cxx", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 # POSIX's headers that live in a folder; other folders are other libraries.
 POSIX_FOLDERS = ("sys/", "arpa/", "netinet/", "net/")
+# The one file that may find the parts of Qt's dialogs by their object names,
+# and the names Qt's file dialog gives its parts (qfiledialog.ui).
+QT_PRIVATE_NAMES_ONLY_IN = "ui/qtsavedialog.cpp"
+QT_PRIVATE_NAMES = ("fileTypeCombo", "fileNameEdit", "treeView", "listView", "lookInCombo",
+                    "sidebar", "fileNameLabel", "fileTypeLabel", "backButton", "forwardButton",
+                    "toParentButton", "newFolderButton", "listModeButton", "detailModeButton")
+BY_NAME = re.compile(r"\bfindChild(?:ren)?\s*<[^>]*>\s*\(\s*(?:QStringLiteral\s*\(|QString\s*\(|u)?\"|"
+                     r"\"(%s)\"" % "|".join(QT_PRIVATE_NAMES))
 
 
 class Layer:
@@ -119,6 +130,10 @@ def problems(root):
                 graph[source] = []
                 with open(os.path.join(root, source), encoding="utf-8") as f:
                     for number, line in enumerate(f, 1):
+                        code = line.split("//", 1)[0]
+                        if source != QT_PRIVATE_NAMES_ONLY_IN and BY_NAME.search(code):
+                            found.append("%s:%d: reaches into Qt's own dialog by an object name; "
+                                         "only %s may" % (source, number, QT_PRIVATE_NAMES_ONLY_IN))
                         m = INCLUDE.match(line)
                         if not m:
                             continue

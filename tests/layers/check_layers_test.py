@@ -20,6 +20,9 @@ WANTED = [
     "gdi/pixels.h:1: includes QImage (Qt); gdi/ may include `gdi/`, `app/`, the standard library",
     "gdi/pixels.h:3: includes stdint.h (POSIX); gdi/ may include `gdi/`, `app/`, the standard library",
     "ui/b.h:2: includes ui/a.h, which comes back to it: ui/a.h -> ui/b.h -> ui/a.h",
+    # A part of Qt's dialog found by its name, and one named, outside the one file.
+    "ui/b.h:4: reaches into Qt's own dialog by an object name; only ui/qtsavedialog.cpp may",
+    "ui/b.h:5: reaches into Qt's own dialog by an object name; only ui/qtsavedialog.cpp may",
 ]
 
 found, files = check_layers.problems(os.path.join(os.path.dirname(os.path.abspath(__file__)), "sample"))

@@ -196,24 +196,17 @@ private slots:
         }
     }
 
-    // The program's dialog makes its widgets when it is first shown, not at
-    // start-up; they come out as those of a dialog that made them at once.
-    void madeWhenFirstShown() {
-        TForm2 early;
-        early.ensurePolished();
-        const QStringList expected = Shown(early);
-
-        // The dialog as the program's start-up makes it, never shown yet:
-        // the window alone, none of its widgets.
+    // The dialog is made whole with its widgets, hidden; shown for the
+    // first time, it comes up as it was made: Qt neither moves nor resizes
+    // it nor any control.
+    void firstShownAsMade() {
         delete Form2;
-        const auto widgets = QApplication::allWidgets().size();
         Form2 = new TForm2;
-        QCOMPARE(QApplication::allWidgets().size(), widgets + 1);
-        QVERIFY(!Form2->ComboBox1 && !Form2->Button1 && !Form2->Label1 && !Form2->Edit1 &&
-                !Form2->Label2 && !Form2->Edit2 && !Form2->Button2);
-        QVERIFY(Form2->findChildren<QWidget*>().isEmpty());
-        QCOMPARE(Form2->pos(), QPoint(277, 129));
-
+        QVERIFY(!Form2->isVisible());
+        QStringList made = Shown(*Form2);
+        // Qt 6.11 names the dialog to screen readers once it is shown; 6.4
+        // and 6.8 as it is made. firstOpening reads the name.
+        made.removeAt(2);
         QStringList shown;
         QString focus;
         const Seen seen = Open([&] {
@@ -223,10 +216,30 @@ private slots:
         });
         QVERIFY(seen.dialogs == 1 && !seen.leftOpen);
         QCOMPARE(result, ui::mrCancel);
-        QCOMPARE(shown, expected);
+        shown.removeAt(2);
+        QCOMPARE(shown, made);
         QCOMPARE(focus, QString("ComboBox1"));
-        QCOMPARE(expected.first(), QString("Form2"));
-        QCOMPARE(expected.at(1), QString("277,129 248x109"));
+        QCOMPARE(made.first(), QString("Form2"));
+        QCOMPARE(made.at(1), QString("277,129 248x109"));
+    }
+
+    // The program makes the dialog as a left press first opens it, and
+    // opens that same dialog on every later press.
+    void madeAtItsFirstOpening() {
+        delete Form2;
+        Form2 = nullptr;
+        const auto widgets = QApplication::allWidgets().size();
+        const Seen first = WhileOpen([] { ClickImage(Qt::LeftButton, QPoint(40, 30)); },
+                                     [] { ClickButton(Form2->Button2); });
+        QCOMPARE(first.dialogs, 1);
+        QVERIFY(Form2);
+        QVERIFY(QApplication::allWidgets().size() > widgets);
+        QCOMPARE(Form2->pos(), QPoint(277, 129));
+        const TForm2* made = Form2;
+        const Seen second = WhileOpen([] { ClickImage(Qt::LeftButton, QPoint(40, 30)); },
+                                      [] { ClickButton(Form2->Button2); });
+        QCOMPARE(second.dialogs, 1);
+        QCOMPARE(Form2, made);
     }
 
     void firstOpening() {

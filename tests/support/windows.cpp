@@ -44,9 +44,6 @@ bool ResetWindows() {
     // A new shape dialog, as the program makes it at start-up.
     delete Form2;
     Form2 = new TForm2;
-    // Its widgets, which the program makes when it is first shown, for the
-    // tests to reach before that.
-    Form2->ensurePolished();
 
     Form1->setWindowState(Qt::WindowNoState);
     Form1->move(startPos);

@@ -9,8 +9,8 @@
 
 namespace support {
 
-// The program's own start-up up to the message loop, as its entry makes it:
-// Form1, then Form2.
+// The program's own start-up up to the message loop, Form1, and Form2, which
+// the program makes as it first opens: made here, the tests reach it before.
 void CreateProgramWindows();
 
 // Shows Form1 as the message loop would and gives it the keyboard (there is
