@@ -69,8 +69,8 @@ def xpm_pixels(path):
     width, height, count, chars = map(int, rows[0].split()[:4])
     colours = {}
     for line in rows[1:1 + count]:
-        key, spec = line[:chars], line[chars:].split()
-        value = spec[spec.index("c") + 1]
+        key, words = line[:chars], line[chars:].split()
+        value = words[words.index("c") + 1]
         colours[key] = (0, 0, 0, 0) if value == "None" else (
             int(value[1:3], 16), int(value[3:5], 16), int(value[5:7], 16), 255)
     pixels = {(x, y): colours[row[x * chars:(x + 1) * chars]]

@@ -12,6 +12,9 @@ if [ "${own_bus:-}" = yes ]; then
     own_bus=$DBUS_SESSION_BUS_ADDRESS
 fi
 work=$(mktemp -d)
+# The program given by a path from here still starts once a script has
+# changed its folder.
+case ${exe:-} in "" | /*) ;; *) [ ! -e "$exe" ] || exe=$PWD/$exe ;; esac
 # No session bus: what the program does must not depend on the desktop's
 # services, and with none running D-Bus would start one of its own that
 # writes into the home folder.
@@ -236,4 +239,23 @@ weston_output() { xdotool search --onlyvisible --class "^Weston Compositor\$" 2>
 weston_stop() {
     [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null || true
     weston_pid=""
+}
+
+# Reading a 1280 x 1024 screen on which a compositor shows the program
+# (picture.py): the compositor draws the pointer into its output, so it
+# waits in the bottom-right corner, which no part of the picture reaches.
+park() { xdotool mousemove 1279 1023; }
+picture_checker=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/picture.py
+picture() { "${PYTHON3:-python3}" "$picture_checker" "$@"; }
+# Sets $ax $ay, the screen point of the picture's top-left pixel.
+find_picture() {
+    park
+    import -window root "$work/screen.png"
+    read -r ax ay < <(picture find "$work/screen.png")
+}
+# The screen shows exactly the stamped picture.
+stamped() {
+    park
+    import -window root "$work/screen.png"
+    picture check "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
 }

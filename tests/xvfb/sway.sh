@@ -46,23 +46,6 @@ ipc() { SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1) timeout 10 s
 shown() { ipc | grep -q "\"name\": \"$1\""; }
 hidden() { ! shown "$1"; }
 
-# sway draws the pointer into its output: it waits in the screen's
-# bottom-right corner, outside the output, while the screen is read.
-park() { xdotool mousemove 1279 1023; }
-python=${PYTHON3:-python3}
-checker=$(cd "$(dirname "$0")" && pwd)/picture.py
-picture() { "$python" "$checker" "$@"; }
-find_picture() {
-    park
-    import -window root "$work/screen.png"
-    read -r ax ay < <(picture find "$work/screen.png")
-}
-stamped() {
-    park
-    import -window root "$work/screen.png"
-    picture check "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
-}
-
 own_home
 cd "$out"
 env -u DISPLAY QT_QPA_PLATFORM=wayland "$exe" >"$work/program.log" 2>&1 &

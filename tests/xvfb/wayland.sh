@@ -28,27 +28,6 @@ shown() { scene | grep -q "top-level window '$1'"; }
 hidden() { ! shown "$1"; }
 popup_shown() { scene | grep -q "role xdg_popup"; }
 
-# The pointer is drawn into weston's output: it waits in the screen's
-# bottom-right corner, which no part of the picture can reach, while the
-# screen is read.
-park() { xdotool mousemove 1279 1023; }
-
-python=${PYTHON3:-python3}
-checker=$(cd "$(dirname "$0")" && pwd)/picture.py
-picture() { "$python" "$checker" "$@"; }
-# Sets $ax $ay, the screen point of the picture's top-left pixel.
-find_picture() {
-    park
-    import -window root "$work/screen.png"
-    read -r ax ay < <(picture find "$work/screen.png")
-}
-# The screen shows exactly the stamped picture.
-stamped() {
-    park
-    import -window root "$work/screen.png"
-    picture check "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
-}
-
 own_home
 cd "$out"
 env -u DISPLAY QT_QPA_PLATFORM=wayland "$exe" &
