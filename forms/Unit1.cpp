@@ -4,11 +4,11 @@
 #include "gdi/bmp.h"
 #include "rtl/sysutils.h"
 #include "ui/application.h"
-#include "ui/contextmenu.h"
-#include "ui/modalform.h"
+#include "ui/modal.h"
 #include "ui/onscreen.h"
 #include "ui/pixelart.h"
 #include "ui/saving.h"
+#include "ui/widgetrules.h"
 
 #include <QCloseEvent>
 #include <QMenu>

@@ -2,8 +2,7 @@
 // The main window: the drawing area between the tool bar and the status bar,
 // the menus and the commands.
 
-#include "ui/colordialog.h"
-#include "ui/savepicturedialog.h"
+#include "ui/commondialogs.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>

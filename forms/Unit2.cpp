@@ -1,7 +1,6 @@
 #include "forms/Unit2.h"
 
-#include "ui/fixedlist.h"
-#include "ui/pixelfont.h"
+#include "ui/widgetrules.h"
 
 using namespace ui;
 

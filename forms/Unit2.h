@@ -1,7 +1,7 @@
 #pragma once
 // The shape dialog: the shape kind and the two extents of a stamp.
 
-#include "ui/modalform.h"
+#include "ui/modal.h"
 #include "ui_Unit2.h"
 
 class TForm2 : public ui::ModalForm, public Ui::Form2 {

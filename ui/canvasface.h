@@ -62,6 +62,11 @@ private:
 // Tells a screen reader the keyboard's new place: the whole text again, put
 // in as one insertion (a removal first would be spoken as a selection
 // deleted).
-void AnnouncePlace(QWidget* area);
+inline void AnnouncePlace(QWidget* area) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextInsertEvent event(area, 0, area->accessibleDescription());
+    QAccessible::updateAccessibility(&event);
+}
 
 } // namespace ui

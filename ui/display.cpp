@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,29 +21,28 @@ namespace {
 
 using String = std::string;
 
-// How long a display may take to answer a connection.
 constexpr std::chrono::seconds kAnswerWithin(5);
 
-// The display a platform opens: the variable that names it, and its kind.
+// The platforms that open a display named in a variable, as the line names
+// them: Wayland first, as Qt tries it first in a Wayland session.
 struct Display {
+    const char* platform;
     const char* variable;
     const char* kind;
 };
+constexpr Display kDisplays[] = {{"wayland", "WAYLAND_DISPLAY", "Wayland"},
+                                 {"xcb", "DISPLAY", "X"}};
 
-// Whether the platform is one that opens a display named in a variable.
-bool DisplayOf(const QString& platform, Display& display) {
-    if (platform.startsWith(QLatin1String("xcb")))
-        display = {"DISPLAY", "X"};
-    else if (platform.startsWith(QLatin1String("wayland")))
-        display = {"WAYLAND_DISPLAY", "Wayland"};
-    else
-        return false;
-    return true;
+const Display* DisplayOf(const QString& platform) {
+    for (const Display& d : kDisplays)
+        if (platform.startsWith(QLatin1String(d.platform)))
+            return &d;
+    return nullptr;
 }
 
-String Named(const Display& display) {
-    return "the " + String(display.kind) + " display \"" +
-           qEnvironmentVariable(display.variable).toStdString() + "\" (" + display.variable + ")";
+String Named(const Display& d) {
+    return "the " + String(d.kind) + " display \"" +
+           qEnvironmentVariable(d.variable).toStdString() + "\" (" + d.variable + ")";
 }
 
 struct Held {
@@ -53,7 +51,8 @@ struct Held {
     QString text;
 };
 
-// What the start-up has heard from Qt so far.
+// What the start has heard from Qt so far. Never freed: another of Qt's
+// threads may still be telling something after the start.
 struct Opening {
     String program;
     QtMessageHandler qtHandler = nullptr;
@@ -62,24 +61,23 @@ struct Opening {
     std::vector<QString> failed; // the platforms Qt loaded but could not start, in its order
     bool opened = false;
     std::condition_variable openedChanged;
-    std::thread watchdog;
-
-    void Release() {
-        for (const Held& m : held)
-            qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.c_str()), m.text);
-        held.clear();
-    }
-
-    [[noreturn]] void Fail(const String& why) const {
-        const String line = program + ": " + why + ".\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-        _exit(1); // from inside Qt's start, which cannot be unwound
-    }
 };
-
-// Kept to the end: another of Qt's threads may still be telling something.
 Opening* opening = nullptr;
+
+// Under the lock.
+void Release() {
+    for (const Held& m : opening->held)
+        opening->qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.c_str()),
+                           m.text);
+    opening->held.clear();
+}
+
+[[noreturn]] void Fail(const String& why) {
+    const String line = opening->program + ": " + why + ".\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    _exit(1); // from inside Qt's start, which cannot be unwound
+}
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     Opening& o = *opening;
@@ -99,45 +97,43 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text
         return;
     // Qt's report that no platform could start: the program's line where
     // each platform tried failed at its display; Qt's own report otherwise.
-    Display display{};
     String causes;
     for (const QString& platform : o.failed) {
-        if (!DisplayOf(platform, display)) {
-            causes.clear();
-            break;
+        const Display* d = DisplayOf(platform);
+        if (!d) {
+            Release();
+            return;
         }
-        causes +=
-            (causes.empty() ? "" : "; ") +
-            (qEnvironmentVariableIsSet(display.variable)
-                 ? Named(display) + " cannot be reached"
-                 : "no " + String(display.kind) + " display (" + display.variable + " is not set)");
+        causes += (causes.empty() ? "" : "; ") +
+                  (qEnvironmentVariableIsSet(d->variable)
+                       ? Named(*d) + " cannot be reached"
+                       : "no " + String(d->kind) + " display (" + d->variable + " is not set)");
     }
-    if (!causes.empty() && !qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-        o.Fail("no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is set)");
-    if (!causes.empty())
-        o.Fail("cannot open the window: " + causes);
-    o.Release();
+    if (causes.empty())
+        Release();
+    else if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        Fail("no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY is set)");
+    else
+        Fail("cannot open the window: " + causes);
 }
 
 // A display that takes the connection and never answers holds Qt in its
 // first read of it: the displays named and not refused yet give no answer.
-void Watch(Opening& o) {
+void Watch() {
+    Opening& o = *opening;
     std::unique_lock<std::mutex> hold(o.lock);
     if (o.openedChanged.wait_for(hold, kAnswerWithin, [&o] { return o.opened; }))
         return;
     String silent;
-    Display display{};
-    for (const char* platform : {"wayland", "xcb"}) {
-        DisplayOf(QLatin1String(platform), display);
+    for (const Display& d : kDisplays) {
         bool refused = false;
         for (const QString& f : o.failed)
-            refused = refused || f.startsWith(QLatin1String(platform));
-        if (!refused && qEnvironmentVariableIsSet(display.variable))
-            silent += (silent.empty() ? "" : " or ") + Named(display);
+            refused = refused || DisplayOf(f) == &d;
+        if (!refused && qEnvironmentVariableIsSet(d.variable))
+            silent += (silent.empty() ? "" : " or ") + Named(d);
     }
-    o.Fail("cannot open the window: no answer from " + (silent.empty() ? "the display" : silent) +
-           " within " + std::to_string(kAnswerWithin.count()) + " seconds");
+    Fail("cannot open the window: no answer from " + (silent.empty() ? "the display" : silent) +
+         " within " + std::to_string(kAnswerWithin.count()) + " seconds");
 }
 
 } // namespace
@@ -147,20 +143,17 @@ DisplayCheck::DisplayCheck(const char* program) {
     const char* slash = program ? std::strrchr(program, '/') : nullptr;
     opening->program = slash ? slash + 1 : program ? program : "razitko";
     opening->qtHandler = qInstallMessageHandler(&Hold);
-    opening->watchdog = std::thread(&Watch, std::ref(*opening));
+    std::thread(&Watch).detach(); // ends as the start does, one way or the other
 }
 
 void DisplayCheck::Opened() {
-    if (!opening->watchdog.joinable())
+    const std::lock_guard<std::mutex> hold(opening->lock);
+    if (opening->opened)
         return;
-    {
-        const std::lock_guard<std::mutex> hold(opening->lock);
-        opening->opened = true;
-        opening->Release();
-    }
-    opening->openedChanged.notify_all();
-    opening->watchdog.join();
+    opening->opened = true;
+    Release();
     qInstallMessageHandler(opening->qtHandler);
+    opening->openedChanged.notify_all();
 }
 
 } // namespace ui

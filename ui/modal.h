@@ -1,7 +1,10 @@
 #pragma once
-// What a modal window runs over: Qt gives the keyboard back to no window when
-// a modal one closes where no window manager does it.
+// Modal windows: Qt gives the keyboard back to no window when a modal one
+// closes where no window manager does it, and QDialog ends on Esc, lets Enter
+// click a default button and has no result per button.
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,6 +33,42 @@ public:
 
 private:
     QPointer<QWidget> before_;
+};
+
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+// A modal window with the classic rules QDialog lacks: it ends with the
+// result its buttons give (mrOk, mrCancel), the close box gives mrCancel, Esc
+// closes nothing and Enter clicks only the button that has the focus; it
+// runs over the window the user was in and gives it back the keyboard.
+class ModalForm : public QDialog {
+public:
+    explicit ModalForm(QWidget* parent = nullptr);
+
+    // Shows the window modally, from mrNone until a result is given; mrCancel
+    // when the application ends meanwhile.
+    int exec() override;
+    void reject() override { done(mrCancel); }
+
+    // A click on the button first gives the window `result`, then runs
+    // `OnClick`, which may put mrNone back to keep the window open; the
+    // window closes with the result that then stands.
+    template <class Form = ModalForm>
+    void SetModalResult(QAbstractButton* button, int result, void (Form::*OnClick)() = nullptr) {
+        connect(button, &QAbstractButton::clicked, this, [this, result, OnClick] {
+            setResult(result);
+            if (OnClick)
+                (static_cast<Form*>(this)->*OnClick)();
+            if (this->result() != mrNone)
+                done(this->result());
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace ui
