@@ -569,17 +569,29 @@ private slots:
 
     void blankAndStoredRowsShowAlike() { CheckBlankAndStoredRowsShowAlike(pixel_); }
 
+    // The readout names the picture pixel shown under the point: the window's
+    // screen pixel that holds it, counted from the area's first whole one.
+    // The bars above the area are as high as the desktop's font makes them,
+    // a whole number of screen pixels or not (51 units, 63.75 screen pixels
+    // at 1.25, where its sans-serif is Nimbus Sans; 48 with DejaVu Sans); a
+    // few points in a row fall on different parts of their screen pixels.
     void readoutCountsPicturePixels() {
         QWidget* area = Form1->Image1;
         const qreal ratio = area->devicePixelRatioF();
-        // As Qt hands on a pointer's move: in the control's own units.
-        const QPoint at(200, 100);
-        QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         {});
-        QApplication::sendEvent(area, &move);
-        const QPoint expected(qFloor(at.x() * ratio / pixel_), qFloor(at.y() * ratio / pixel_));
-        QCOMPARE(Form1->StatusBar1->currentMessage(),
-                 support::ReadoutText(expected.x(), expected.y()));
+        const QPointF offset = QPointF(area->mapTo(area->window(), QPoint(0, 0))) * ratio;
+        const QPoint first(qCeil(offset.x() - 1e-6), qCeil(offset.y() - 1e-6));
+        for (int i = 0; i < 4; ++i) {
+            // As Qt hands on a pointer's move: in the control's own units.
+            const QPoint at(200 + i, 100 + i);
+            QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, {});
+            QApplication::sendEvent(area, &move);
+            const QPointF shown = QPointF(at) * ratio + offset;
+            const QPoint expected(qFloor((qFloor(shown.x() + 1e-6) - first.x()) / qreal(pixel_)),
+                                  qFloor((qFloor(shown.y() + 1e-6) - first.y()) / qreal(pixel_)));
+            QCOMPARE(Form1->StatusBar1->currentMessage(),
+                     support::ReadoutText(expected.x(), expected.y()));
+        }
     }
 
     // The glyphs and the window icon come at the scale as copies of their

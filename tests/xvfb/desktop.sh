@@ -23,6 +23,37 @@ exe="$work/prefix/bin/razitko"
 # A large screen, as a 150% desktop's is. The server
 # keeps its resources (the dpi set below) when its last client leaves.
 start_xvfb 2560x1600
+
+# The window's size, and the drawing area's first screen pixel: the white
+# picture's, in the window.
+measure() {
+    win=$(window Form1)
+    [ -n "$win" ] || fail "no visible window captioned Form1"
+    read -r x y < <(corner "$win")
+    read -r w h < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    retry found || fail "no whole white picture of 866 x 550 in the window ${w}x$h"
+}
+found() {
+    import -window root -crop "${w}x$h+$x+$y" +repage "$work/window.png"
+    read -r ax ay < <("${PYTHON3:-python3}" "$checker" find "$work/window.png")
+}
+
+# The program in a Czech session.
+czech() {
+    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=cs_CZ.UTF-8 "$exe" &
+    ppid=$!
+}
+own_home
+cd "$home"
+
+# The bars (menu, tool and status bar) at 1: as high as the desktop's font
+# makes the menu bar (67 with DejaVu Sans, 70 with Nimbus Sans).
+echo "Xft.dpi: 96" | xrdb -nocpp -merge
+czech
+measure
+bars=$((h - 550))
+konec
+
 echo "Xft.dpi: 144" | xrdb -nocpp -merge
 xrdb -query | grep -q 'Xft.dpi:.*144' || fail "the X server did not take Xft.dpi"
 
@@ -43,23 +74,13 @@ belongs() {
         fail "$what is not above the main window after a click on it"
 }
 
-own_home
-cd "$home"
-env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=cs_CZ.UTF-8 "$exe" &
-ppid=$!
-win=$(window Form1)
-[ -n "$win" ] || fail "no visible window captioned Form1"
-read -r x y < <(corner "$win")
-read -r w h < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-# The drawing area's first screen pixel: the white picture's, in the window.
-found() {
-    import -window root -crop "${w}x$h+$x+$y" +repage "$work/window.png"
-    read -r ax ay < <("${PYTHON3:-python3}" "$checker" find "$work/window.png")
-}
-retry found || fail "no whole white picture of 866 x 550 in the window ${w}x$h"
+czech
+measure
 ax=$((x + ax)) ay=$((y + ay))
-# The bars (menu, tool and status bar) at 1.5 times their 67 at 1.
-[ $((h - 550)) -ge 99 ] && [ $((h - 550)) -le 103 ] || fail "the bars are $((h - 550)) high, not 1.5 times 67"
+# The bars at 1.5 times their height at 1, within the two screen pixels that
+# rounding their parts may give.
+[ $((2 * (h - 550) - 3 * bars)) -ge -4 ] && [ $((2 * (h - 550) - 3 * bars)) -le 4 ] ||
+    fail "the bars are $((h - 550)) high, not 1.5 times $bars"
 
 # 1. Qt's own dialog speaks the session's language.
 xdotool windowfocus --sync "$win"
