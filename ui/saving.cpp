@@ -91,6 +91,16 @@ void WaitForWriters() {
     all.ended.wait_for(lock, kSaveWaitLimit, [&] { return all.running == 0; });
 }
 
+// Qt's Wayland plug-in (6.4 to 6.11) ends the program with _exit(), where
+// no exit handler runs, right after it warns that the connection broke: the
+// warning waits for the save first.
+QtMessageHandler qtHandler = nullptr;
+void WaitOnLostCompositor(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection broke")))
+        WaitForWriters();
+    qtHandler(type, context, text);
+}
+
 // On the window's thread only.
 int saving = 0; // saves that have not returned yet, one inside another
 bool exitAsked = false;
@@ -112,8 +122,9 @@ void ExitWhenSaved(int code) {
 // screen readers, but takes no input until the save has ended. Nothing here
 // waits on the writer but the event loop.
 void SaveToFile(const QString& FileName, std::vector<std::uint8_t> bytes) {
-    static const bool waitAtExit = (std::atexit(WaitForWriters), true);
-    (void)waitAtExit;
+    static const bool waitAtEnd = (std::atexit(WaitForWriters),
+                                   qtHandler = qInstallMessageHandler(&WaitOnLostCompositor), true);
+    (void)waitAtEnd;
     auto job = std::make_shared<Job>();
     if (job->wake < 0)
         throw std::system_error(errno, std::generic_category(), "eventfd");

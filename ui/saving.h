@@ -20,9 +20,8 @@ void SaveToFile(const QString& FileName, std::vector<std::uint8_t> bytes);
 
 // Ends the program's message loop with `code`, as QCoreApplication::exit
 // does; while a save runs, once it has ended and its error, if any, has been
-// shown. A program that calls exit() meanwhile (Qt on losing the X display)
-// waits for the save as long as a pipe may take; Qt 6.4 and 6.8 end it with
-// _exit() when a Wayland compositor goes, which nothing can wait in.
+// shown. A program that Qt ends meanwhile, on losing the X display or the
+// Wayland compositor, waits for the save as long as a pipe may take.
 void ExitWhenSaved(int code);
 
 } // namespace ui

@@ -12,6 +12,7 @@ if [ "${own_bus:-}" = yes ]; then
     own_bus=$DBUS_SESSION_BUS_ADDRESS
 fi
 work=$(mktemp -d)
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd) # this folder
 # The program given by a path from here still starts once a script has
 # changed its folder.
 case ${exe:-} in "" | /*) ;; *) [ ! -e "$exe" ] || exe=$PWD/$exe ;; esac
@@ -245,8 +246,7 @@ weston_stop() {
 # (picture.py): the compositor draws the pointer into its output, so it
 # waits in the bottom-right corner, which no part of the picture reaches.
 park() { xdotool mousemove 1279 1023; }
-picture_checker=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/picture.py
-picture() { "${PYTHON3:-python3}" "$picture_checker" "$@"; }
+picture() { "${PYTHON3:-python3}" "$scripts/picture.py" "$@"; }
 # Sets $ax $ay, the screen point of the picture's top-left pixel.
 find_picture() {
     park

@@ -48,31 +48,9 @@ for signal in TERM HUP; do
     rm "$out/pic.bmp" "$out/second.bmp"
 done
 
-# A reader that opens the pipe at once, says when bytes wait in it (the save
-# is under way and waits on the reader), and reads it all once told to go
-# on; it gives up after twenty seconds, as the script's waits do.
+# A reader of the pipe that waits until it is told to go on (slow_reader.py).
 mkfifo "$out/pipe"
-"${PYTHON3:-python3}" - "$out/pipe" "$work" <<'PY' &
-import fcntl, os, struct, sys, termios, time
-pipe, work = sys.argv[1], sys.argv[2]
-fd = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)
-open(os.path.join(work, "open"), "w").close()
-end = time.monotonic() + 20
-def wait_for(condition):
-    while not condition():
-        if time.monotonic() > end:
-            sys.exit("the reader waited in vain")
-        time.sleep(0.1)
-wait_for(lambda: struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0] > 0)
-open(os.path.join(work, "ready"), "w").close()
-wait_for(lambda: os.path.exists(os.path.join(work, "go")))
-os.set_blocking(fd, True)
-count = 0
-while chunk := os.read(fd, 65536):
-    count += len(chunk)
-with open(os.path.join(work, "count"), "w") as f:
-    f.write(str(count))
-PY
+"${PYTHON3:-python3}" "$scripts/slow_reader.py" "$out/pipe" "$work" &
 reader=$!
 retry test -e "$work/open" || fail "the reader did not open the pipe"
 exe=$razitko start_program

@@ -8,7 +8,9 @@
 # - the rectangle appears exactly where it should, in the screen's pixels;
 # - the save tool button opens the save dialog; the typed name is saved,
 #   and the file holds the same pixels;
-# - "&Konec" ends the program with code 0, the home folder untouched.
+# - "&Konec" ends the program with code 0, the home folder untouched;
+# - started again, a save into a pipe whose reader waits ends whole though
+#   weston goes meanwhile.
 # weston places the windows itself, so they are found by what they show:
 # the picture by its white 866 x 550 pixels, the dialogs by their captions
 # in weston's list of what it shows.
@@ -70,4 +72,30 @@ xdotool key k
 expect_exit_0
 left=$(find "$home" -mindepth 1)
 [ -z "$left" ] || fail "the run left files in the home folder: $left"
-echo "ok: started on weston, shape dialog on a left press, rectangle exact on screen and in the saved file"
+
+# 5. Started again, the picture saved into a pipe whose reader waits, and
+# weston gone meanwhile: Qt ends the program (code 1) once the save has
+# ended, and the reader gets the whole picture.
+mkfifo "$out/pipe"
+"${PYTHON3:-python3}" "$scripts/slow_reader.py" "$out/pipe" "$work" &
+reader=$!
+retry test -e "$work/open" || fail "the reader did not open the pipe"
+env -u DISPLAY QT_QPA_PLATFORM=wayland "$exe" &
+ppid=$!
+retry shown Form1 || fail "weston shows no window captioned Form1 the second time"
+retry find_picture || fail "no white picture on the screen the second time"
+xdotool mousemove $((ax + 23 + 11)) $((ay - 29 + 2 + 11)) click 1
+retry shown "Save As" || fail "the save button opened no save dialog the second time"
+xdotool type -- "$out/pipe"
+xdotool key Return
+retry test -e "$work/ready" || fail "the save did not wait on the pipe"
+weston_stop
+touch "$work/go"
+code=0
+wait "$ppid" || code=$?
+ppid=""
+wait "$reader" || fail "the reader failed"
+[ "$code" = 1 ] || fail "with weston gone the exit code is $code, not Qt's 1"
+size=$((54 + 866 * 550 * 4))
+[ "$(cat "$work/count")" = "$size" ] || fail "with weston gone the reader got $(cat "$work/count") of $size bytes"
+echo "ok: started on weston, shape dialog on a left press, rectangle exact on screen and in the saved file; with weston gone a save into a pipe ends whole first"
