@@ -74,8 +74,8 @@ left=$(find "$home" -mindepth 1)
 [ -z "$left" ] || fail "the run left files in the home folder: $left"
 
 # 5. Started again, the picture saved into a pipe whose reader waits, and
-# weston gone meanwhile: Qt ends the program (code 1) once the save has
-# ended, and the reader gets the whole picture.
+# weston gone meanwhile: Qt ends the program with a failure code once the
+# save has ended, and the reader gets the whole picture.
 mkfifo "$out/pipe"
 "${PYTHON3:-python3}" "$scripts/slow_reader.py" "$out/pipe" "$work" &
 reader=$!
@@ -95,7 +95,8 @@ code=0
 wait "$ppid" || code=$?
 ppid=""
 wait "$reader" || fail "the reader failed"
-[ "$code" = 1 ] || fail "with weston gone the exit code is $code, not Qt's 1"
 size=$((54 + 866 * 550 * 4))
 [ "$(cat "$work/count")" = "$size" ] || fail "with weston gone the reader got $(cat "$work/count") of $size bytes"
+# Qt's own failure code: 1 from Qt 6.4, 255 from Qt 6.8.
+[ "$code" != 0 ] || fail "with weston gone the exit code is 0"
 echo "ok: started on weston, shape dialog on a left press, rectangle exact on screen and in the saved file; with weston gone a save into a pipe ends whole first"
