@@ -13,7 +13,6 @@ set -euo pipefail
 cmake=$1 build=$2
 
 source "$(dirname "$0")/lib.sh"
-checker=$(cd "$(dirname "$0")" && pwd)/picture.py
 
 # The program as a user gets it: installed, started from its installed path.
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
@@ -35,7 +34,7 @@ measure() {
 }
 found() {
     import -window root -crop "${w}x$h+$x+$y" +repage "$work/window.png"
-    read -r ax ay < <("${PYTHON3:-python3}" "$checker" find "$work/window.png")
+    read -r ax ay < <(picture find "$work/window.png")
 }
 
 # The program in a Czech session.

@@ -259,3 +259,23 @@ stamped() {
     import -window root "$work/screen.png"
     picture check "$work/screen.png" "$ax" "$ay" >"$work/check.out" 2>&1
 }
+
+# A reader of the pipe $1, made here, that waits until it is told to go on
+# (slow_reader.py): once $work/ready exists, a save is under way and waits
+# on it.
+start_slow_reader() {
+    mkfifo "$1"
+    "${PYTHON3:-python3}" "$scripts/slow_reader.py" "$1" "$work" &
+    reader=$!
+    retry test -e "$work/open" || fail "the reader did not open the pipe"
+}
+# Tells the reader to go on, then waits for the program and the reader:
+# sets $code, the program's exit code, and $got, the bytes the reader got.
+finish_slow_reader() {
+    touch "$work/go"
+    code=0
+    wait "$ppid" || code=$?
+    ppid=""
+    wait "$reader" || fail "the reader failed"
+    got=$(cat "$work/count")
+}

@@ -48,20 +48,12 @@ for signal in TERM HUP; do
     rm "$out/pic.bmp" "$out/second.bmp"
 done
 
-# A reader of the pipe that waits until it is told to go on (slow_reader.py).
-mkfifo "$out/pipe"
-"${PYTHON3:-python3}" "$scripts/slow_reader.py" "$out/pipe" "$work" &
-reader=$!
-retry test -e "$work/open" || fail "the reader did not open the pipe"
+start_slow_reader "$out/pipe"
 exe=$razitko start_program
 save_as "$out/pipe"
 retry test -e "$work/ready" || fail "the save did not wait on the pipe"
 stop_xvfb
-touch "$work/go"
-code=0
-wait "$ppid" || code=$?
-ppid=""
-wait "$reader" || fail "the reader failed"
+finish_slow_reader
 [ "$code" = 1 ] || fail "with the display gone the exit code is $code, not Qt's 1"
-[ "$(cat "$work/count")" = "$size" ] || fail "the reader got $(cat "$work/count") of $size bytes"
+[ "$got" = "$size" ] || fail "the reader got $got of $size bytes"
 echo "ok: SIGTERM and SIGHUP during an in-place save end the program with 0 once the picture is whole under both names; with the display gone the save to a pipe ends whole first"

@@ -12,7 +12,6 @@
 set -euo pipefail
 exe=$1
 . "$(dirname "$0")/lib.sh"
-checker=$(cd "$(dirname "$0")" && pwd)/picture.py
 start_xvfb 2560x1600
 cd "$work"
 
@@ -29,7 +28,7 @@ start() {
 }
 found() {
     import -window root -crop "${w}x$h+$x+$y" +repage "$work/window.png"
-    read -r px py < <("${PYTHON3:-python3}" "$checker" find "$work/window.png")
+    read -r px py < <(picture find "$work/window.png")
 }
 
 start QT_SCALE_FACTOR=1

@@ -76,10 +76,7 @@ left=$(find "$home" -mindepth 1)
 # 5. Started again, the picture saved into a pipe whose reader waits, and
 # weston gone meanwhile: Qt ends the program with a failure code once the
 # save has ended, and the reader gets the whole picture.
-mkfifo "$out/pipe"
-"${PYTHON3:-python3}" "$scripts/slow_reader.py" "$out/pipe" "$work" &
-reader=$!
-retry test -e "$work/open" || fail "the reader did not open the pipe"
+start_slow_reader "$out/pipe"
 env -u DISPLAY QT_QPA_PLATFORM=wayland "$exe" &
 ppid=$!
 retry shown Form1 || fail "weston shows no window captioned Form1 the second time"
@@ -90,13 +87,9 @@ xdotool type -- "$out/pipe"
 xdotool key Return
 retry test -e "$work/ready" || fail "the save did not wait on the pipe"
 weston_stop
-touch "$work/go"
-code=0
-wait "$ppid" || code=$?
-ppid=""
-wait "$reader" || fail "the reader failed"
+finish_slow_reader
 size=$((54 + 866 * 550 * 4))
-[ "$(cat "$work/count")" = "$size" ] || fail "with weston gone the reader got $(cat "$work/count") of $size bytes"
+[ "$got" = "$size" ] || fail "with weston gone the reader got $got of $size bytes"
 # Qt's own failure code: 1 from Qt 6.4, 255 from Qt 6.8.
 [ "$code" != 0 ] || fail "with weston gone the exit code is 0"
 echo "ok: started on weston, shape dialog on a left press, rectangle exact on screen and in the saved file; with weston gone a save into a pipe ends whole first"
